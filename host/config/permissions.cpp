@@ -1,0 +1,34 @@
+// The page permissions. Only operations that exist are listed: a permitted
+// operation without an implementation would be a promise the host cannot keep.
+#include "config/permissions.h"
+
+#include <array>
+#include <utility>
+
+namespace kest {
+
+namespace {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kAllowed{{
+    {"dialog", "open"},
+    {"dialog", "save"},
+    {"dialog", "message"},
+    {"fs", "read"},
+    {"fs", "write"},
+    {"sql", "load"},
+    {"sql", "execute"},
+    {"sql", "select"},
+    {"sql", "close"},
+    {"window", "startDragging"},
+    {"window", "toggleMaximize"},
+    {"app", "info"},
+}};
+}  // namespace
+
+bool page_may_call(std::string_view service, std::string_view op) {
+  for (const auto& [s, o] : kAllowed) {
+    if (s == service && o == op) return true;
+  }
+  return false;
+}
+
+}  // namespace kest

@@ -1,0 +1,30 @@
+// Process entry: register the services, build the context on its own thread,
+// run the host on the main thread. Start-up failures exit with 101.
+#include <iostream>
+
+#include "app/launch_options.h"
+#include "app/startup.h"
+#include "platform/host_runner.h"
+#include "services/dialog_service.h"
+#include "services/file_service.h"
+#include "services/sql_service.h"
+
+int main(int argc, char** argv) {
+  auto options = kest::parse_launch_options(argc, argv);
+  if (!options) {
+    std::cerr << "kest: " << options.error() << "\n";
+    return 2;
+  }
+
+  kest::HostBuilder builder;
+  builder.plugin(kest::make_dialog_service)
+      .plugin(kest::make_file_service)
+      .plugin(kest::make_sql_service)
+      .setup([] { return kest::Result<void>{}; });
+
+  kest::StartupSteps steps;
+  steps.run_host = [&](const kest::HostBuilder& b, const kest::AppContext& context) {
+    return kest::run_host(b, context, options.value());
+  };
+  return kest::start(builder, steps, std::cerr);
+}

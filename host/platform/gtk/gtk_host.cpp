@@ -1,0 +1,92 @@
+// The GTK backend: one application, one window, one web view, the services behind it.
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "bridge/dispatcher.h"
+#include "platform/gtk/automation.h"
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/main_window.h"
+#include "platform/gtk/web_view.h"
+#include "platform/gtk/window_service.h"
+#include "platform/host_runner.h"
+#include "services/app_dirs.h"
+#include "services/app_info_service.h"
+
+namespace kest {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HostState {
+  const HostBuilder* builder;
+  const AppContext* context;
+  LaunchOptions options;
+  AppDirs dirs;
+  fs::path extension_dir;
+  std::unique_ptr<GrantedPaths> granted;
+  std::unique_ptr<DialogProvider> dialogs;
+  std::unique_ptr<BulkChannel> bulk;
+  Dispatcher dispatcher;
+  GtkWindow* window = nullptr;
+};
+
+void open_external(const std::string& uri) {
+  // The system's default handler takes the link, never the web view.
+  gtk_show_uri(nullptr, uri.c_str(), GDK_CURRENT_TIME);
+}
+
+void on_activate(GtkApplication* app, gpointer data) {
+  auto* state = static_cast<HostState*>(data);
+  if (state->window) return gtk_window_present(state->window);
+  const AppConfig& config = *state->context->config;
+
+  WebKitWebView* view = gtk::create_web_view({
+      .context = state->context,
+      .dispatcher = &state->dispatcher,
+      .data_dir = state->dirs.data,
+      .cache_dir = state->dirs.cache,
+      .extension_dir = state->extension_dir,
+      .automation = state->options.automation,
+      .open_external = open_external,
+  });
+  state->window = gtk::create_main_window(app, config, view);
+
+  HostEnvironment env{state->granted.get(), state->dialogs.get(), state->bulk.get(),
+                      state->dirs.config};
+  for (const auto& factory : state->builder->plugins()) state->dispatcher.add(factory(env));
+  state->dispatcher.add(gtk::make_window_service(state->window, GTK_WIDGET(view)));
+  state->dispatcher.add(make_app_info_service(config));
+  if (state->options.automation) gtk::serve_automation(view, config);
+}
+
+}  // namespace
+
+Result<void> run_host(const HostBuilder& builder, const AppContext& context,
+                      const LaunchOptions& options) {
+  if (!gtk_init_check()) return fail("cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY works)");
+
+  HostState state;
+  state.builder = &builder;
+  state.context = &context;
+  state.options = options;
+  state.dirs = app_dirs(context.config->identifier);
+  std::error_code ec;
+  fs::create_directories(state.dirs.data, ec);
+  if (ec) return fail("cannot create " + state.dirs.data.string() + ": " + ec.message());
+  state.granted = std::make_unique<GrantedPaths>(state.dirs.config);
+
+  gtk::GObjectPtr<GtkApplication> app(gtk_application_new(
+      std::string(context.config->identifier).c_str(), G_APPLICATION_NON_UNIQUE));
+  g_signal_connect(app.get(), "activate", G_CALLBACK(on_activate), &state);
+  int status = g_application_run(G_APPLICATION(app.get()), 0, nullptr);
+  if (status != 0) return fail("the event loop ended with status " + std::to_string(status));
+  return {};
+}
+
+}  // namespace kest

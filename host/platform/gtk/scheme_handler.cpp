@@ -1,0 +1,55 @@
+// kest://app/<path>: decompressed on request, with MIME type and the CSP header.
+#include "platform/gtk/scheme_handler.h"
+
+#include <libsoup/soup.h>
+
+#include <optional>
+#include <string>
+
+#include "assets/asset_response.h"
+#include "bridge/origin.h"
+#include "platform/gtk/gobject_ptr.h"
+
+namespace kest::gtk {
+
+namespace {
+
+void handle_request(WebKitURISchemeRequest* request, gpointer data) {
+  const auto& assets = *static_cast<const AssetTable*>(data);
+  std::optional<std::string_view> origin;
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+    if (const char* value = soup_message_headers_get_one(headers, "Origin")) origin = value;
+  }
+  AssetResponse answer =
+      respond_to_asset_request(assets, webkit_uri_scheme_request_get_uri(request), origin);
+
+  auto* body = new std::string(std::move(answer.body));
+  GBytesPtr bytes(g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body));
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+  GObjectPtr<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(body->size())));
+  webkit_uri_scheme_response_set_status(response.get(), answer.status, answer.reason.data());
+  webkit_uri_scheme_response_set_content_type(response.get(), std::string(answer.mime).c_str());
+
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Security-Policy",
+                              std::string(kContentSecurityPolicy).c_str());
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+}  // namespace
+
+void register_app_scheme(WebKitWebContext* context, const AssetTable& assets) {
+  const std::string scheme(kAppScheme);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), handle_request,
+                                         const_cast<AssetTable*>(&assets), nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+}  // namespace kest::gtk

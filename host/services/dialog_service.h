@@ -1,0 +1,13 @@
+// The dialog service of the page.
+#pragma once
+
+#include <memory>
+
+#include "bridge/host_environment.h"
+#include "bridge/service.h"
+
+namespace kest {
+
+std::unique_ptr<Service> make_dialog_service(HostEnvironment& env);
+
+}  // namespace kest
