@@ -1,0 +1,8 @@
+// The typed client of the host services: the rest of the interface uses only this.
+export { invoke } from "./bridge";
+export { openDialog, saveDialog, messageDialog } from "./dialogs";
+export type { DialogFilter, OpenDialogOptions, SaveDialogOptions } from "./dialogs";
+export { readFile, writeFile } from "./files";
+export { sql } from "./sql";
+export type { SqlValue, SqlRow, ExecuteResult } from "./sql";
+export { startDragging, toggleMaximize } from "./window";
