@@ -1,0 +1,280 @@
+// The workspace controller: the open document, its marks, hover, selection,
+// search, jump requests and history, and every operation that changes them.
+import type { OpenDialogOptions } from "../host";
+import type { Annotation, AnnotationStore } from "../store";
+import { detectFileType, documentExtensions, fileNameOf, type OpenDocument } from "./document";
+import {
+  createOperationQueue,
+  emptyHistory,
+  pushRedo,
+  pushUndo,
+  recordChange,
+  redoOperation,
+  takeRedo,
+  takeUndo,
+  undoOperation,
+  type History,
+  type Taken,
+  type UndoEntry,
+} from "./history";
+
+export interface JumpRequest {
+  page: number;
+  key: number; // distinct for every request, so the same page can be asked for twice
+}
+
+/** A short message about work that did not go through. */
+export interface Notice {
+  id: number;
+  text: string;
+}
+
+export interface WorkspaceState {
+  openDocument: OpenDocument | null;
+  annotations: Annotation[];
+  searchQuery: string;
+  hoveredId: string | null;
+  activeId: string | null;
+  jumpRequest: JumpRequest | null;
+  history: History;
+  notice: Notice | null;
+}
+
+export interface WorkspaceHost {
+  openDialog(options: OpenDialogOptions): Promise<string | { path: string } | null>;
+  readFile(path: string): Promise<Uint8Array>;
+}
+
+export interface WorkspaceExports {
+  exportAnnotatedPdf(data: Uint8Array, annotations: Annotation[], name: string): Promise<void>;
+  exportNotesMarkdown(annotations: Annotation[], name: string): Promise<void>;
+}
+
+export interface WorkspaceDeps {
+  host: WorkspaceHost;
+  store: Pick<AnnotationStore, "saveAnnotation" | "listAnnotations" | "deleteAnnotation">;
+  exports: WorkspaceExports;
+  now?: () => number;
+}
+
+export const initialWorkspaceState: WorkspaceState = {
+  openDocument: null,
+  annotations: [],
+  searchQuery: "",
+  hoveredId: null,
+  activeId: null,
+  jumpRequest: null,
+  history: emptyHistory,
+  notice: null,
+};
+
+const openDialogOptions: OpenDialogOptions = {
+  filters: [{ name: "Documents", extensions: [...documentExtensions] }],
+};
+
+function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+export class WorkspaceController {
+  private state: WorkspaceState = initialWorkspaceState;
+  private readonly listeners = new Set<() => void>();
+  private readonly queue = createOperationQueue();
+  private readonly now: () => number;
+  private lastJumpKey = 0;
+  private lastNoticeId = 0;
+  private openRequests = 0;
+  private newestOpenApplied = 0;
+
+  constructor(private readonly deps: WorkspaceDeps) {
+    this.now = deps.now ?? Date.now;
+  }
+
+  getState = (): WorkspaceState => this.state;
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  private update(change: Partial<WorkspaceState>): void {
+    this.state = { ...this.state, ...change };
+    for (const listener of this.listeners) listener();
+  }
+
+  private report(what: string, error: unknown): void {
+    const text = `${what}: ${errorText(error)}`;
+    console.error(`[kest] ${text}`);
+    this.update({ notice: { id: ++this.lastNoticeId, text } });
+  }
+
+  dismissNotice = (id: number): void => {
+    if (this.state.notice?.id === id) this.update({ notice: null });
+  };
+
+  setSearchQuery = (searchQuery: string): void => this.update({ searchQuery });
+
+  setHoveredId = (hoveredId: string | null): void => this.update({ hoveredId });
+
+  clearSelection = (): void => this.update({ activeId: null });
+
+  openFile = async (): Promise<void> => {
+    const request = ++this.openRequests;
+    let chosen: string | { path: string } | null;
+    try {
+      chosen = await this.deps.host.openDialog(openDialogOptions);
+    } catch (error) {
+      this.report("The open dialog failed", error);
+      return;
+    }
+    const path = typeof chosen === "string" ? chosen : chosen?.path;
+    if (!path) {
+      console.debug("[kest] open cancelled");
+      return;
+    }
+    const name = fileNameOf(path);
+    let data: Uint8Array;
+    try {
+      data = await this.deps.host.readFile(path);
+    } catch (error) {
+      this.report(`Could not open ${name}`, error);
+      return;
+    }
+    // Of two opens in flight, the one the user started last wins.
+    if (request < this.newestOpenApplied) return;
+    this.newestOpenApplied = request;
+    const previous = this.state.openDocument;
+    this.update({
+      openDocument: { name, path, data, type: detectFileType(path) },
+      // Another file's marks never show over this one, not even until the reload.
+      annotations: previous?.path === path ? this.state.annotations : [],
+      activeId: null,
+      hoveredId: null,
+      searchQuery: "",
+      history: emptyHistory,
+    });
+    await this.reloadAnnotations();
+  };
+
+  reloadAnnotations = async (): Promise<void> => {
+    const document = this.state.openDocument;
+    if (!document) {
+      this.update({ annotations: [] });
+      return;
+    }
+    try {
+      const annotations = await this.queue(() => this.deps.store.listAnnotations(document.path));
+      // A list read for a document that is no longer open must not replace the current one.
+      if (this.state.openDocument === document) this.update({ annotations });
+    } catch (error) {
+      if (this.state.openDocument === document) this.report("The marks could not be loaded", error);
+    }
+  };
+
+  private record(document: OpenDocument | null, entry: UndoEntry): void {
+    // History always belongs to the document that is open now.
+    if (this.state.openDocument !== document) return;
+    this.update({ history: recordChange(this.state.history, entry) });
+  }
+
+  handleCreate = async (annotation: Annotation): Promise<void> => {
+    const document = this.state.openDocument;
+    const copy = structuredClone(annotation);
+    try {
+      await this.queue(() => this.deps.store.saveAnnotation(copy));
+    } catch (error) {
+      this.report("The mark could not be saved", error);
+      return;
+    }
+    this.record(document, { kind: "create", annotation: copy });
+    await this.reloadAnnotations();
+  };
+
+  handleDelete = async (annotation: Annotation): Promise<void> => {
+    const document = this.state.openDocument;
+    const copy = structuredClone(annotation);
+    try {
+      await this.queue(() => this.deps.store.deleteAnnotation(copy.id));
+    } catch (error) {
+      this.report("The mark could not be deleted", error);
+      return;
+    }
+    this.record(document, { kind: "delete", annotation: copy });
+    const { activeId, hoveredId } = this.state;
+    this.update({
+      activeId: activeId === copy.id ? null : activeId,
+      hoveredId: hoveredId === copy.id ? null : hoveredId,
+    });
+    await this.reloadAnnotations();
+  };
+
+  /** Rejects when the note was not stored, so that its editor can stay open. */
+  handleUpdate = async (annotation: Annotation): Promise<void> => {
+    try {
+      await this.queue(() => this.deps.store.saveAnnotation(annotation));
+    } catch (error) {
+      this.report("The note could not be saved", error);
+      throw error;
+    }
+    await this.reloadAnnotations();
+  };
+
+  selectAnnotation = (annotation: Annotation): void => {
+    if (this.state.openDocument?.type !== "pdf") {
+      this.update({ activeId: annotation.id });
+      return;
+    }
+    // Two selections within one millisecond still make two requests.
+    this.lastJumpKey = Math.max(this.now(), this.lastJumpKey + 1);
+    this.update({ activeId: annotation.id, jumpRequest: { page: annotation.page, key: this.lastJumpKey } });
+  };
+
+  undo = (): Promise<void> =>
+    this.replay(takeUndo(this.state.history), undoOperation, pushRedo, "Undo failed");
+
+  redo = (): Promise<void> =>
+    this.replay(takeRedo(this.state.history), redoOperation, pushUndo, "Redo failed");
+
+  // The entry leaves its stack at once, so a second command takes the next one
+  // at once; the store work then waits its turn in the queue.
+  private async replay(
+    taken: Taken | undefined,
+    operation: (entry: UndoEntry) => "delete" | "save",
+    arrive: (history: History, entry: UndoEntry) => History,
+    failure: string,
+  ): Promise<void> {
+    if (!taken) return;
+    const { entry } = taken;
+    const document = this.state.openDocument;
+    this.update({ history: taken.history });
+    try {
+      await this.queue(() =>
+        operation(entry) === "save"
+          ? this.deps.store.saveAnnotation(entry.annotation)
+          : this.deps.store.deleteAnnotation(entry.annotation.id),
+      );
+    } catch (error) {
+      this.report(failure, error);
+      return;
+    }
+    if (this.state.openDocument !== document) return;
+    this.update({ history: arrive(this.state.history, entry) });
+    await this.reloadAnnotations();
+  }
+
+  exportPdf = (): void => {
+    const document = this.state.openDocument;
+    if (document?.type !== "pdf") return;
+    this.deps.exports
+      .exportAnnotatedPdf(document.data.slice(), this.state.annotations, document.name)
+      .catch((error: unknown) => this.report("The annotated PDF could not be exported", error));
+  };
+
+  exportNotes = (): void => {
+    const document = this.state.openDocument;
+    if (!document) return;
+    this.deps.exports
+      .exportNotesMarkdown(this.state.annotations, document.name)
+      .catch((error: unknown) => this.report("The notes could not be exported", error));
+  };
+}
