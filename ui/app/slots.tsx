@@ -1,0 +1,83 @@
+// Stand-ins that hold the places of views still being built: each keeps its
+// place in the window grid and takes the inputs the real view will take.
+import type { Annotation } from "../store";
+import type { DocumentType } from "./document";
+import type { ThemeMode } from "./preferences";
+import type { ToolMode } from "./tools";
+
+export interface ToolbarProps {
+  hasFile: boolean;
+  fileType: DocumentType | null | undefined;
+  tool: ToolMode;
+  onToolChange: (tool: ToolMode) => void;
+  color: string;
+  onColorChange: (color: string) => void;
+  brushIndex: number;
+  onBrushChange: (index: number) => void;
+  opacityIndex: number;
+  onOpacityChange: (index: number) => void;
+  searchQuery: string;
+  onSearchChange: (query: string) => void;
+  onOpenFile: () => void;
+  onExportPdf: () => void;
+  onExportNotes: () => void;
+  canExportPdf: boolean;
+  canExportNotes: boolean;
+  canUndo: boolean;
+  canRedo: boolean;
+  onUndo: () => void;
+  onRedo: () => void;
+  themeMode: ThemeMode;
+  onCycleTheme: () => void;
+  onAbout: () => void;
+}
+
+export interface DocumentViewProps {
+  fileData: Uint8Array;
+  fileName: string;
+  filePath: string;
+  annotations: Annotation[];
+  onCreate: (annotation: Annotation) => Promise<void>;
+  onDelete: (annotation: Annotation) => Promise<void>;
+  onAnnotationClick: (annotation: Annotation) => void;
+  onHoverAnnotation: (id: string | null) => void;
+  hoveredAnnotationId: string | null;
+  activeAnnotationId: string | null;
+  selectedColor: string;
+  brushWidth: number;
+  opacity: number;
+  tool: ToolMode;
+}
+
+export interface PdfDocumentViewProps extends DocumentViewProps {
+  jumpToPage: number | undefined;
+  jumpKey: number | undefined;
+}
+
+export interface NotesPaneProps {
+  annotations: Annotation[];
+  filteredAnnotations: Annotation[];
+  isFiltering: boolean;
+  hoveredId: string | null;
+  activeId: string | null;
+  onHover: (id: string | null) => void;
+  onSelect: (annotation: Annotation) => void;
+  onDelete: (annotation: Annotation) => Promise<void>;
+  onUpdate: (annotation: Annotation) => Promise<void>;
+}
+
+export function Toolbar(_: ToolbarProps) {
+  return <header data-slot="toolbar" />;
+}
+
+export function PdfDocumentView(_: PdfDocumentViewProps) {
+  return <div data-slot="pdf-document-view" />;
+}
+
+export function ImageView(_: DocumentViewProps) {
+  return <div data-slot="image-view" />;
+}
+
+export function NotesPane(_: NotesPaneProps) {
+  return <aside data-slot="notes-pane" />;
+}
