@@ -1,0 +1,141 @@
+// Draws one PDF page into its canvas at the screen's density, then builds its text layer; one cycle at a time.
+import type { PageViewport, PDFPageProxy, RenderTask } from "pdfjs-dist";
+import type { RenderTarget } from "./renderQueue";
+import { rasterReduction, type RenderState } from "./renderPlan";
+
+/** A text-layer build in progress: fills its container with one run per text item. */
+export interface TextLayerBuild {
+  render(): Promise<unknown>;
+  cancel(): void;
+}
+
+export type TextLayerBuilder = (page: PDFPageProxy, container: HTMLElement, viewport: PageViewport) => TextLayerBuild;
+
+export interface PageSurfaces {
+  canvas: HTMLCanvasElement;
+  textLayer: HTMLElement;
+}
+
+/** The runs of a text layer; the engine may also nest runs in grouping spans. */
+export function countTextRuns(textLayer: Element): number {
+  return textLayer.querySelectorAll("span:not(.markedContent)").length;
+}
+
+export class PageRenderer implements RenderTarget {
+  state: RenderState = "initial";
+  hasRaster = false;
+  pixels = 0;
+
+  private page: PDFPageProxy | null = null;
+  private zoom = 0;
+  // Every new cycle, cancellation and release takes a new number; a cycle whose
+  // number is no longer current does nothing more when its awaits return.
+  private cycle = 0;
+  private task: RenderTask | null = null;
+  private builder: TextLayerBuild | null = null;
+  private onLive: (live: boolean) => void = () => {};
+
+  constructor(
+    private readonly surfaces: PageSurfaces,
+    private readonly pageNumber: number,
+    private readonly buildTextLayer: TextLayerBuilder,
+  ) {}
+
+  /** The page handle and zoom to draw; a change outdates whatever is drawn or being drawn. */
+  setSource(page: PDFPageProxy, zoom: number): void {
+    if (page === this.page && zoom === this.zoom) return;
+    this.supersede();
+    this.page = page;
+    this.zoom = zoom;
+  }
+
+  /** Called when the page comes near the viewport or leaves it. */
+  observeLive(listener: (live: boolean) => void): void {
+    this.onLive = listener;
+  }
+
+  setLive(live: boolean): void {
+    this.onLive(live);
+  }
+
+  cancel(): void {
+    this.supersede();
+  }
+
+  release(): void {
+    this.supersede();
+    // A canvas keeps its backing store until it is resized; zero frees it at once.
+    this.surfaces.canvas.width = 0;
+    this.surfaces.canvas.height = 0;
+    this.surfaces.textLayer.replaceChildren();
+    this.hasRaster = false;
+    this.pixels = 0;
+    this.page?.cleanup();
+  }
+
+  async render(): Promise<void> {
+    const page = this.page;
+    if (!page) return;
+    const cycle = ++this.cycle;
+    const { canvas, textLayer } = this.surfaces;
+    this.state = "running";
+
+    const ratio = window.devicePixelRatio || 1;
+    let viewport = page.getViewport({ scale: this.zoom * ratio });
+    const reduction = rasterReduction(viewport.width, viewport.height);
+    if (reduction < 1) viewport = page.getViewport({ scale: this.zoom * ratio * reduction });
+    canvas.width = Math.floor(viewport.width);
+    canvas.height = Math.floor(viewport.height);
+    this.hasRaster = true;
+    this.pixels = canvas.width * canvas.height;
+
+    const context = canvas.getContext("2d");
+    if (!context) {
+      this.state = "finished";
+      return;
+    }
+
+    try {
+      this.task = page.render({ canvas, canvasContext: context, viewport, background: "rgba(0,0,0,0)" });
+      await this.task.promise;
+      if (cycle !== this.cycle) return;
+      this.task = null;
+
+      textLayer.replaceChildren();
+      this.builder = this.buildTextLayer(page, textLayer, page.getViewport({ scale: this.zoom }));
+      await this.builder.render();
+      if (cycle !== this.cycle) return;
+      this.builder = null;
+
+      const runs = countTextRuns(textLayer);
+      console.debug(`[kest] page ${this.pageNumber} text layer rendered: ${runs} spans`);
+      if (runs === 0) {
+        console.warn(
+          `[kest] page ${this.pageNumber} has 0 text spans — this PDF probably has no text layer (scanned image, etc.). Highlight tool can't work on this page.`,
+        );
+      }
+      this.state = "finished";
+    } catch (error) {
+      console.debug("[kest] page render cancelled or errored:", error instanceof Error ? error.message : error);
+      // A failure that nobody caused by superseding the cycle is not retried.
+      if (cycle === this.cycle) {
+        this.task = null;
+        this.builder = null;
+        this.state = "finished";
+      }
+    }
+  }
+
+  private supersede(): void {
+    this.cycle += 1;
+    this.task?.cancel();
+    this.task = null;
+    try {
+      this.builder?.cancel();
+    } catch {
+      // Cancelling a finished builder may throw; there is nothing left to stop.
+    }
+    this.builder = null;
+    this.state = "initial";
+  }
+}

@@ -1,0 +1,116 @@
+// Schedules page drawing: one page at a time, visible pages first, within a bounded set of kept rasters.
+import {
+  neighbourhood,
+  planRender,
+  type PageRenderStatus,
+  type RenderBudget,
+  type RenderState,
+} from "./renderPlan";
+
+/** What the queue drives; a page view's renderer. */
+export interface RenderTarget {
+  readonly state: RenderState;
+  readonly hasRaster: boolean;
+  readonly pixels: number;
+  /** Runs one drawing cycle; settles when it finishes, fails or is cancelled. */
+  render(): Promise<void>;
+  /** Stops a cycle in flight; an outdated raster stays on screen. */
+  cancel(): void;
+  /** Drops the raster and the text layer, giving their memory back. */
+  release(): void;
+  /** Whether the page is near the viewport or holds a raster: such pages show their full layers. */
+  setLive(live: boolean): void;
+}
+
+// Ten pages, or about 128 MiB of raster at four bytes a pixel, whichever is less.
+export const defaultBudget: RenderBudget = { maxPages: 10, maxPixels: 2 ** 25 };
+
+export class RenderQueue {
+  private readonly targets = new Map<number, RenderTarget>();
+  private readonly lastSeen = new Map<number, number>();
+  private readonly live = new Map<number, boolean>();
+  private near: number[] = [];
+  private clock = 0;
+  private suspended = false;
+  private updatePending = false;
+
+  constructor(private readonly budget: RenderBudget = defaultBudget) {}
+
+  register(page: number, target: RenderTarget): void {
+    this.targets.set(page, target);
+    this.live.delete(page);
+    this.requestUpdate();
+  }
+
+  unregister(page: number, target: RenderTarget): void {
+    if (this.targets.get(page) !== target) return;
+    this.targets.delete(page);
+    this.live.delete(page);
+    target.cancel();
+    this.requestUpdate();
+  }
+
+  /** The pages now on screen, most visible first, and the direction of the last scroll. */
+  setViewport(visible: number[], scrollingDown: boolean, pageCount: number): void {
+    this.near = neighbourhood(visible, scrollingDown, pageCount);
+    this.clock += 1;
+    for (const page of this.near) this.lastSeen.set(page, this.clock);
+    this.requestUpdate();
+  }
+
+  /**
+   * While suspended nothing is drawn and renders in flight stop; rasters stay on
+   * screen. Used while the pages shown belong to a document that is gone.
+   */
+  setSuspended(suspended: boolean): void {
+    this.suspended = suspended;
+    if (suspended) for (const target of this.targets.values()) if (target.state === "running") target.cancel();
+    this.requestUpdate();
+  }
+
+  /** Asks for a new decision once the current task is done; calls in one task coalesce. */
+  requestUpdate(): void {
+    if (this.updatePending) return;
+    this.updatePending = true;
+    queueMicrotask(() => {
+      this.updatePending = false;
+      this.update();
+    });
+  }
+
+  private update(): void {
+    if (!this.suspended) {
+      const plan = planRender(this.near, this.statuses(), this.budget);
+      for (const page of plan.cancel) this.targets.get(page)?.cancel();
+      for (const page of plan.release) this.targets.get(page)?.release();
+      if (plan.start !== null) {
+        const target = this.targets.get(plan.start)!;
+        void target.render().finally(() => this.requestUpdate());
+      }
+    }
+    this.refreshLive();
+  }
+
+  private statuses(): Map<number, PageRenderStatus> {
+    const statuses = new Map<number, PageRenderStatus>();
+    for (const [page, target] of this.targets) {
+      statuses.set(page, {
+        state: target.state,
+        hasRaster: target.hasRaster,
+        pixels: target.pixels,
+        lastSeen: this.lastSeen.get(page) ?? 0,
+      });
+    }
+    return statuses;
+  }
+
+  private refreshLive(): void {
+    const near = new Set(this.near);
+    for (const [page, target] of this.targets) {
+      const live = near.has(page) || target.hasRaster;
+      if (this.live.get(page) === live) continue;
+      this.live.set(page, live);
+      target.setLive(live);
+    }
+  }
+}
