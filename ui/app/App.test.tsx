@@ -23,6 +23,8 @@ vi.mock("../host", async () => {
     openDialog: vi.fn(async () => dialogAnswers.shift() ?? null),
     readFile: async (path: string) => new Uint8Array(await readFile(path)),
     sql: sqlite,
+    startDragging: vi.fn(async () => {}),
+    toggleMaximize: vi.fn(async () => {}),
   };
 });
 

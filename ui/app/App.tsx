@@ -2,6 +2,7 @@
 // workspace controller's state, and lays out toolbar, viewer, paper fold and notes.
 import { useLayoutEffect, useMemo, useState } from "preact/hooks";
 import { AboutDialog } from "../chrome/AboutDialog";
+import { Toolbar } from "../chrome/Toolbar";
 import { WelcomeScreen } from "../chrome/WelcomeScreen";
 import { createDefaultWorkspace } from "./defaultWorkspace";
 import { useKeyCommands } from "./keyCommands";
@@ -9,7 +10,7 @@ import { brushCursor, selectionColor } from "./markStyle";
 import { Notice } from "./Notice";
 import { cycleTheme, readPreferences, usePreferenceWriting, type ThemeMode } from "./preferences";
 import { filterAnnotations, isFilteringQuery } from "./searchFilter";
-import { ImageView, NotesPane, PdfDocumentView, Toolbar } from "./slots";
+import { ImageView, NotesPane, PdfDocumentView } from "./slots";
 import { brushSizes, opacityLevels, type ToolMode } from "./tools";
 import { useWorkspaceState } from "./useWorkspaceState";
 import type { WorkspaceController } from "./workspace";

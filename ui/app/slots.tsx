@@ -1,36 +1,7 @@
 // Stand-ins that hold the places of views still being built: each keeps its
 // place in the window grid and takes the inputs the real view will take.
 import type { Annotation } from "../store";
-import type { DocumentType } from "./document";
-import type { ThemeMode } from "./preferences";
 import type { ToolMode } from "./tools";
-
-export interface ToolbarProps {
-  hasFile: boolean;
-  fileType: DocumentType | null | undefined;
-  tool: ToolMode;
-  onToolChange: (tool: ToolMode) => void;
-  color: string;
-  onColorChange: (color: string) => void;
-  brushIndex: number;
-  onBrushChange: (index: number) => void;
-  opacityIndex: number;
-  onOpacityChange: (index: number) => void;
-  searchQuery: string;
-  onSearchChange: (query: string) => void;
-  onOpenFile: () => void;
-  onExportPdf: () => void;
-  onExportNotes: () => void;
-  canExportPdf: boolean;
-  canExportNotes: boolean;
-  canUndo: boolean;
-  canRedo: boolean;
-  onUndo: () => void;
-  onRedo: () => void;
-  themeMode: ThemeMode;
-  onCycleTheme: () => void;
-  onAbout: () => void;
-}
 
 export interface DocumentViewProps {
   fileData: Uint8Array;
@@ -64,10 +35,6 @@ export interface NotesPaneProps {
   onSelect: (annotation: Annotation) => void;
   onDelete: (annotation: Annotation) => Promise<void>;
   onUpdate: (annotation: Annotation) => Promise<void>;
-}
-
-export function Toolbar(_: ToolbarProps) {
-  return <header data-slot="toolbar" />;
 }
 
 export function PdfDocumentView(_: PdfDocumentViewProps) {
