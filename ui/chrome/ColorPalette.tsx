@@ -1,5 +1,5 @@
 // The mark colours: the muted swatches always, the bright ones in a popover that any press elsewhere or Escape closes.
-import { useEffect, useRef, useState } from "preact/hooks";
+import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import { brightPalette, mutedPalette, type PaletteEntry } from "../app/tools";
 import { classNames } from "./classNames";
 
@@ -11,6 +11,7 @@ export interface ColorPaletteProps {
 export function ColorPalette({ color, onColorChange }: ColorPaletteProps) {
   const [open, setOpen] = useState(false);
   const group = useRef<HTMLDivElement>(null);
+  const popover = useRef<HTMLDivElement>(null);
   const inBright = brightPalette.some((entry) => entry.value.toLowerCase() === color.toLowerCase());
 
   // Watch the whole document only while the popover is open. The press is not
@@ -29,6 +30,24 @@ export function ColorPalette({ color, onColorChange }: ColorPaletteProps) {
     return () => {
       document.removeEventListener("pointerdown", onPress, true);
       document.removeEventListener("keydown", onKey, true);
+    };
+  }, [open]);
+
+  // The popover hangs below the group, also while the bar scrolls or the window resizes.
+  useLayoutEffect(() => {
+    if (!open) return;
+    const place = () => {
+      if (!group.current || !popover.current) return;
+      const box = group.current.getBoundingClientRect();
+      popover.current.style.top = `${box.bottom + 10}px`;
+      popover.current.style.left = `${box.left + box.width / 2}px`;
+    };
+    place();
+    window.addEventListener("resize", place);
+    document.addEventListener("scroll", place, true);
+    return () => {
+      window.removeEventListener("resize", place);
+      document.removeEventListener("scroll", place, true);
     };
   }, [open]);
 
@@ -65,7 +84,7 @@ export function ColorPalette({ color, onColorChange }: ColorPaletteProps) {
         ▾
       </button>
       {open && (
-        <div class="bright-palette" role="menu" aria-label="More highlighter colors">
+        <div class="bright-palette" role="menu" ref={popover} aria-label="More highlighter colors">
           {brightPalette.map((entry) => swatch(entry, true))}
         </div>
       )}

@@ -260,9 +260,9 @@ describe("the bright-colour popover", () => {
     expect(watched(add)).toEqual([]);
 
     click(one(".palette-toggle")!);
-    expect(watched(add).sort()).toEqual(["keydown", "pointerdown"]);
+    expect(watched(add).sort()).toEqual(["keydown", "pointerdown", "scroll"]);
     pressKey(document.body, "Escape");
-    expect(watched(remove).sort()).toEqual(["keydown", "pointerdown"]);
+    expect(watched(remove).sort()).toEqual(["keydown", "pointerdown", "scroll"]);
     add.mockRestore();
     remove.mockRestore();
   });

@@ -43,6 +43,14 @@ export function themeGlyph(mode: ThemeMode): string {
   return "◐";
 }
 
+/** A bar too narrow for its controls scrolls sideways; an ordinary mouse wheel only turns vertically. */
+function scrollSideways(event: WheelEvent): void {
+  const bar = event.currentTarget as HTMLElement;
+  if (bar.scrollWidth <= bar.clientWidth || Math.abs(event.deltaX) >= Math.abs(event.deltaY)) return;
+  event.preventDefault();
+  bar.scrollLeft += event.deltaY;
+}
+
 export function Toolbar(props: ToolbarProps) {
   const { hasFile, tool } = props;
   const search = useRef<HTMLInputElement>(null);
@@ -62,7 +70,7 @@ export function Toolbar(props: ToolbarProps) {
   }, []);
 
   return (
-    <header class="toolbar" onMouseDown={dragFromBar}>
+    <header class="toolbar" onMouseDown={dragFromBar} onWheel={scrollSideways}>
       <button type="button" class="toolbar-title" title="About Kest" {...title}>
         Kest
       </button>
