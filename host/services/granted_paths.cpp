@@ -42,6 +42,8 @@ GrantedPaths::GrantedPaths(fs::path protected_dir) {
   // The folder may not exist yet; its lexical form still protects it once created.
   fs::path canonical = fs::weakly_canonical(protected_dir, ec);
   protected_dir_ = ec ? protected_dir.lexically_normal() : canonical;
+  // "/a/b/" would end in an empty element that no path inside the folder shares.
+  if (!protected_dir_.has_filename()) protected_dir_ = protected_dir_.parent_path();
 }
 
 void GrantedPaths::grant(std::string_view path) {

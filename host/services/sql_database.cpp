@@ -1,0 +1,119 @@
+// Statements run one after another in SQLite's own implicit transactions; nothing is retried.
+#include "services/sql_database.h"
+
+#include <system_error>
+
+#include "services/sql_binding.h"
+
+namespace kest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Another process (a second Kest, a backup tool) may hold the lock for a moment.
+constexpr int kBusyTimeoutMs = 5000;
+
+struct Finalize {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+Error sqlite_error(sqlite3* db) { return fail(sqlite3_errmsg(db)); }
+
+Result<void> exec(sqlite3* db, const char* sql) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite_error(db);
+  return {};
+}
+
+// An empty file is a new database: WAL mode is recorded in the file and stays with it.
+Result<bool> is_empty(sqlite3* db) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &raw, nullptr) != SQLITE_OK) {
+    return sqlite_error(db);
+  }
+  Statement statement(raw);
+  if (sqlite3_step(raw) != SQLITE_ROW) return sqlite_error(db);
+  return sqlite3_column_int64(raw, 0) == 0;
+}
+
+}  // namespace
+
+Result<SqlDatabase> SqlDatabase::open(const fs::path& file) {
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  if (ec) {
+    return fail("cannot create the configuration folder " + file.parent_path().string() + ": " +
+                ec.message());
+  }
+  sqlite3* raw = nullptr;
+  int rc =
+      sqlite3_open_v2(file.c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  SqlDatabase database(raw);  // closes the handle on every failure below
+  if (rc != SQLITE_OK) return fail(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+
+  auto empty = is_empty(raw);  // also the first read: a file that is no database fails here
+  if (!empty) return fail(empty.error());
+  if (empty.value()) {
+    if (auto wal = exec(raw, "PRAGMA journal_mode = WAL"); !wal) return fail(wal.error());
+  }
+  // FULL: a mark the user saw saved survives a power cut, in WAL mode too.
+  if (auto set = exec(raw, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL"); !set) {
+    return fail(set.error());
+  }
+  return database;
+}
+
+Result<Json> SqlDatabase::execute(std::string_view query, const Json& values) {
+  std::int64_t changes = 0;
+  if (auto ran = run(query, values, nullptr, &changes); !ran) return fail(ran.error());
+  return Json{{"rowsAffected", changes}, {"lastInsertId", sqlite3_last_insert_rowid(db_.get())}};
+}
+
+Result<Json> SqlDatabase::select(std::string_view query, const Json& values) {
+  Json rows = Json::array();
+  std::int64_t changes = 0;
+  if (auto ran = run(query, values, &rows, &changes); !ran) return fail(ran.error());
+  return rows;
+}
+
+Result<void> SqlDatabase::run(std::string_view query, const Json& values, Json* rows,
+                              std::int64_t* changes) {
+  sqlite3* db = db_.get();
+  // SQLite stops reading a statement at a NUL; the rest would silently not run.
+  if (query.find('\0') != std::string_view::npos) return fail("the query contains a NUL character");
+  const char* next = query.data();
+  const char* end = query.data() + query.size();
+  while (next < end) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, next, static_cast<int>(end - next), &raw, &next) != SQLITE_OK) {
+      return sqlite_error(db);
+    }
+    if (!raw) continue;  // only white space or a comment was left
+    Statement statement(raw);
+    if (auto bound = bind_values(raw, values); !bound) return bound;
+
+    const auto changes_before = sqlite3_total_changes64(db);
+    const int columns = sqlite3_column_count(raw);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+      if (!rows) continue;
+      Json row = Json::object();
+      for (int c = 0; c < columns; ++c) {
+        const char* name = sqlite3_column_name(raw, c);
+        if (!name) return fail("out of memory");
+        row[name] = column_value(raw, c);
+      }
+      rows->push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) return sqlite_error(db);
+    // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE, so it
+    // belongs to this statement only when the statement changed something.
+    if (sqlite3_total_changes64(db) != changes_before) *changes += sqlite3_changes64(db);
+  }
+  return {};
+}
+
+}  // namespace kest

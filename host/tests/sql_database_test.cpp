@@ -1,0 +1,178 @@
+// The database settings, the binding rules and the type round trips against the real SQLite.
+#include "services/sql_database.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/temp_dir.h"
+
+namespace kest {
+namespace {
+
+using test::TempDir;
+
+Json rows_of(SqlDatabase& db, std::string_view query, const Json& values = Json::array()) {
+  auto rows = db.select(query, values);
+  EXPECT_TRUE(rows.ok()) << query << ": " << rows.error();
+  return rows ? rows.value() : Json();
+}
+
+Json single(SqlDatabase& db, std::string_view query, const Json& values = Json::array()) {
+  Json rows = rows_of(db, query, values);
+  return rows.size() == 1 ? rows[0] : Json();
+}
+
+class SqlDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto opened = SqlDatabase::open(dir / "nested/config/kest.db");
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    db.emplace(std::move(opened.value()));
+  }
+  TempDir dir;
+  std::optional<SqlDatabase> db;
+};
+
+TEST_F(SqlDatabaseTest, ANewFileIsCreatedInWalModeWithTheConnectionSettings) {
+  EXPECT_TRUE(std::filesystem::exists(dir / "nested/config/kest.db"));
+  EXPECT_EQ(single(*db, "PRAGMA journal_mode"), Json({{"journal_mode", "wal"}}));
+  EXPECT_EQ(single(*db, "PRAGMA foreign_keys"), Json({{"foreign_keys", 1}}));
+  EXPECT_EQ(single(*db, "PRAGMA synchronous"), Json({{"synchronous", 2}}));  // FULL
+  EXPECT_EQ(single(*db, "PRAGMA busy_timeout"), Json({{"timeout", 5000}}));
+}
+
+TEST_F(SqlDatabaseTest, AnExistingDatabaseKeepsItsJournalMode) {
+  // A database written by another program in rollback-journal mode.
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "older.db").c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE t(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(raw);
+
+  auto reopened = SqlDatabase::open(dir / "older.db");
+  ASSERT_TRUE(reopened.ok()) << reopened.error();
+  EXPECT_EQ(single(reopened.value(), "PRAGMA journal_mode"), Json({{"journal_mode", "delete"}}));
+  EXPECT_EQ(single(reopened.value(), "PRAGMA synchronous"), Json({{"synchronous", 2}}));
+}
+
+TEST_F(SqlDatabaseTest, OpeningFailsWithAReason) {
+  test::write_text(dir / "not-a-db", std::string(4096, 'z'));
+  EXPECT_EQ(SqlDatabase::open(dir / "not-a-db").error(), "file is not a database");
+  test::write_text(dir / "plain-file", "");
+  EXPECT_EQ(SqlDatabase::open(dir / "plain-file/sub/kest.db").error(),
+            "cannot create the configuration folder " + (dir / "plain-file/sub").string() +
+                ": Not a directory");
+}
+
+TEST_F(SqlDatabaseTest, AnnotationRowsRoundTripByTheirColumnTypes) {
+  ASSERT_TRUE(db->execute("CREATE TABLE notes(id TEXT PRIMARY KEY, page INTEGER NOT NULL, "
+                          "note TEXT NOT NULL DEFAULT '', rects TEXT, opacity REAL)",
+                          Json::array())
+                  .ok());
+  // page 2 arrives as the float 2.0 and is stored as the integer 2 by the column's affinity.
+  auto inserted =
+      db->execute("INSERT INTO notes(id, page, note, rects, opacity) VALUES ($1, $2, $3, $4, $5)",
+                  {"a1", 2, "ünïcode \"quoted\" </script>", nullptr, 1});
+  ASSERT_TRUE(inserted.ok()) << inserted.error();
+  ASSERT_TRUE(
+      db->execute("INSERT INTO notes(id, page, opacity) VALUES ($1, $2, $3)", {"a2", 7, 0.92})
+          .ok());
+
+  Json rows = rows_of(
+      *db, "SELECT id, page, note, rects, opacity, typeof(page) AS t FROM notes ORDER BY id");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (Json{{"id", "a1"},
+                           {"page", 2},
+                           {"note", "ünïcode \"quoted\" </script>"},
+                           {"rects", nullptr},
+                           {"opacity", 1.0},
+                           {"t", "integer"}}));
+  EXPECT_TRUE(rows[0]["page"].is_number_integer());
+  EXPECT_EQ(rows[1]["note"], "");
+  EXPECT_DOUBLE_EQ(rows[1]["opacity"].get<double>(), 0.92);
+}
+
+TEST_F(SqlDatabaseTest, ValuesBindByTheirNumberAsTextNullOrFloat) {
+  Json row =
+      single(*db,
+             "SELECT $2 AS second, $1 AS first, $1 AS again, ?3 AS third, typeof($3) AS kind, "
+             "typeof($4) AS absent",
+             {"one", "two", 3, nullptr});
+  EXPECT_EQ(row, (Json{{"second", "two"},
+                       {"first", "one"},
+                       {"again", "one"},
+                       {"third", 3.0},
+                       {"kind", "real"},
+                       {"absent", "null"}}));
+  // Every number is a 64-bit float, integers beyond 2^53 included.
+  EXPECT_EQ(single(*db, "SELECT $1 AS big", {9007199254740993.0})["big"], 9007199254740992.0);
+  // Text keeps bytes SQLite would otherwise stop at.
+  const std::string with_nul("a\0b", 3);
+  EXPECT_EQ(single(*db, "SELECT length(CAST($1 AS BLOB)) AS n, $1 AS s", {with_nul}),
+            (Json{{"n", 3}, {"s", with_nul}}));
+}
+
+TEST_F(SqlDatabaseTest, SelectedValuesComeBackByTheirStoredType) {
+  Json row =
+      single(*db, "SELECT NULL AS n, 'text' AS t, 42 AS i, -7.25 AS r, x'00ff10' AS b, x'' AS e");
+  EXPECT_EQ(row, (Json{{"n", nullptr},
+                       {"t", "text"},
+                       {"i", 42},
+                       {"r", -7.25},
+                       {"b", {0, 255, 16}},
+                       {"e", Json::array()}}));
+  EXPECT_EQ(rows_of(*db, "SELECT 1 AS x WHERE 0"), Json::array());
+}
+
+TEST_F(SqlDatabaseTest, ExecuteCountsChangedRowsAndRunsEveryStatement) {
+  auto created = db->execute(
+      "CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT); -- two at once\n"
+      "INSERT INTO t(v) VALUES ($1), ($2);",
+      {"x", "y"});
+  ASSERT_TRUE(created.ok()) << created.error();
+  EXPECT_EQ(created.value(), (Json{{"rowsAffected", 2}, {"lastInsertId", 2}}));
+
+  EXPECT_EQ(db->execute("UPDATE t SET v = $1 WHERE id > 100", {"z"}).value()["rowsAffected"], 0);
+  EXPECT_EQ(db->execute("DELETE FROM t WHERE v = $1", {"x"}).value()["rowsAffected"], 1);
+  // A statement that changes nothing does not inherit the count of the one before.
+  EXPECT_EQ(db->execute("CREATE INDEX i ON t(v)", Json::array()).value()["rowsAffected"], 0);
+  EXPECT_EQ(db->execute("PRAGMA user_version = 3", Json::array()).value()["rowsAffected"], 0);
+}
+
+TEST_F(SqlDatabaseTest, ErrorsAreSqliteMessagesOrNameTheBadValue) {
+  ASSERT_TRUE(
+      db->execute("CREATE TABLE t(id TEXT PRIMARY KEY); CREATE TABLE c(p TEXT REFERENCES t(id))",
+                  Json::array())
+          .ok());
+  ASSERT_TRUE(db->execute("INSERT INTO t VALUES ($1)", {"k"}).ok());
+  struct Case {
+    const char* query;
+    Json values;
+    std::string error;
+  };
+  for (const Case& c : {
+           Case{"SELEC 1", Json::array(), "near \"SELEC\": syntax error"},
+           Case{"SELECT * FROM nope", Json::array(), "no such table: nope"},
+           Case{"INSERT INTO t VALUES ($1)", {"k"}, "UNIQUE constraint failed: t.id"},
+           Case{"INSERT INTO c VALUES ($1)", {"missing"}, "FOREIGN KEY constraint failed"},
+           Case{"SELECT $2", {"only one"}, "no value for parameter $2: 1 given"},
+           Case{"SELECT :name", {"x"}, "unsupported parameter :name: values bind to $1, $2, …"},
+           Case{"SELECT $1",
+                {true},
+                "cannot bind $1: expected a string, a number or null, got boolean"},
+           Case{"SELECT $1",
+                {"a", Json::object()},
+                "cannot bind $2: expected a string, a number or null, got object"},
+           Case{"SELECT $1",
+                {Json::array({1})},
+                "cannot bind $1: expected a string, a number or null, got array"},
+       }) {
+    auto result = db->select(c.query, c.values);
+    ASSERT_FALSE(result.ok()) << c.query;
+    EXPECT_EQ(result.error(), c.error) << c.query;
+  }
+  EXPECT_EQ(db->execute(std::string_view("SELECT 1;\0DROP TABLE t", 22), Json::array()).error(),
+            "the query contains a NUL character");
+  EXPECT_EQ(rows_of(*db, "SELECT count(*) AS n FROM t"), Json::array({{{"n", 1}}}));
+}
+
+}  // namespace
+}  // namespace kest
