@@ -8,7 +8,7 @@
 namespace kest {
 
 namespace {
-constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kAllowed{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kAllowed{{
     {"dialog", "open"},
     {"dialog", "save"},
     {"dialog", "message"},
@@ -21,6 +21,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kAllowed
     {"window", "startDragging"},
     {"window", "toggleMaximize"},
     {"app", "info"},
+    // Exists only under automation, where end-to-end tests answer the dialogs.
+    {"automation", "queueDialogAnswers"},
+    {"automation", "dialogRequests"},
 }};
 }  // namespace
 

@@ -9,6 +9,8 @@
 
 #include "bridge/dispatcher.h"
 #include "platform/gtk/automation.h"
+#include "platform/gtk/extension_bulk_channel.h"
+#include "platform/gtk/native_dialogs.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/main_window.h"
 #include "platform/gtk/web_view.h"
@@ -16,6 +18,7 @@
 #include "platform/host_runner.h"
 #include "services/app_dirs.h"
 #include "services/app_info_service.h"
+#include "services/scripted_dialogs.h"
 
 namespace kest {
 
@@ -30,8 +33,10 @@ struct HostState {
   AppDirs dirs;
   fs::path extension_dir;
   std::unique_ptr<GrantedPaths> granted;
-  std::unique_ptr<DialogProvider> dialogs;
-  std::unique_ptr<BulkChannel> bulk;
+  gtk::NativeDialogs native_dialogs;
+  ScriptedDialogs scripted_dialogs;
+  gtk::ExtensionBulkChannel bulk;
+  HostEnvironment env;  // lives as long as the services that were given it
   Dispatcher dispatcher;
   GtkWindow* window = nullptr;
 };
@@ -55,14 +60,23 @@ void on_activate(GtkApplication* app, gpointer data) {
       .automation = state->options.automation,
       .open_external = open_external,
   });
+  state->bulk.attach(view);
   state->window = gtk::create_main_window(app, config, view);
+  state->native_dialogs.set_parent(state->window);
 
-  HostEnvironment env{state->granted.get(), state->dialogs.get(), state->bulk.get(),
-                      state->dirs.config};
-  for (const auto& factory : state->builder->plugins()) state->dispatcher.add(factory(env));
+  DialogProvider* dialogs = state->options.automation
+                                ? static_cast<DialogProvider*>(&state->scripted_dialogs)
+                                : &state->native_dialogs;
+  state->env = HostEnvironment{state->granted.get(), dialogs, &state->bulk, state->dirs.config};
+  for (const auto& factory : state->builder->plugins()) {
+    state->dispatcher.add(factory(state->env));
+  }
   state->dispatcher.add(gtk::make_window_service(state->window, GTK_WIDGET(view)));
   state->dispatcher.add(make_app_info_service(config));
-  if (state->options.automation) gtk::serve_automation(view, config);
+  if (state->options.automation) {
+    state->dispatcher.add(make_automation_service(state->scripted_dialogs));
+    gtk::serve_automation(view, config);
+  }
 }
 
 }  // namespace
@@ -71,7 +85,15 @@ Result<void> run_host(const HostBuilder& builder, const AppContext& context,
                       const LaunchOptions& options) {
   if (!gtk_init_check()) return fail("cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY works)");
 
+  auto extension_dir = gtk::find_extension_dir();
+  if (!extension_dir) {
+    return fail(std::string("the web-process extension ") + gtk::kBulkExtensionFile +
+                " is missing: it belongs in web-extension/ beside the kest binary or in the "
+                "installed library folder");
+  }
+
   HostState state;
+  state.extension_dir = *extension_dir;
   state.builder = &builder;
   state.context = &context;
   state.options = options;

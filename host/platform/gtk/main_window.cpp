@@ -12,6 +12,13 @@ namespace kest::gtk {
 namespace {
 
 constexpr const char* kWindowCss = R"css(
+/* Without a compositor GTK frames client-side windows with a solid 5 px border;
+   the page is meant to fill the window edge to edge, so the frame goes. */
+window.kest-main.solid-csd {
+  padding: 0;
+  border-width: 0;
+  box-shadow: none;
+}
 windowcontrols.kest-controls {
   margin: 6px 0 0 8px;
   padding: 0;
@@ -43,6 +50,7 @@ GtkWindow* create_main_window(GtkApplication* app, const AppConfig& config, WebK
   const auto& settings = config.window;
   GtkWidget* window = gtk_application_window_new(app);
   gtk_widget_set_name(window, std::string(settings.label).c_str());
+  gtk_widget_add_css_class(window, "kest-main");
   gtk_window_set_title(GTK_WINDOW(window), std::string(settings.title).c_str());
   gtk_window_set_icon_name(GTK_WINDOW(window), std::string(config.identifier).c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), settings.width, settings.height);
@@ -70,6 +78,8 @@ GtkWindow* create_main_window(GtkApplication* app, const AppConfig& config, WebK
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), controls);
 
   gtk_window_set_child(GTK_WINDOW(window), overlay);
+  // The view asks to close when an automation session ends; the window goes with it.
+  g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_window_destroy), window);
   install_css(window);
   gtk_window_present(GTK_WINDOW(window));
   gtk_widget_grab_focus(GTK_WIDGET(view));

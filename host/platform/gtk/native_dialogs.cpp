@@ -1,0 +1,81 @@
+// One chooser per request, kept alive until it answers.
+#include "platform/gtk/native_dialogs.h"
+
+#include "platform/gtk/gobject_ptr.h"
+
+namespace kest::gtk {
+
+namespace {
+
+struct PendingChooser {
+  GObjectPtr<GtkFileChooserNative> chooser;
+  DialogAnswer answer;
+};
+
+void add_filters(GtkFileChooser* chooser, const std::vector<DialogFilter>& filters) {
+  for (const auto& f : filters) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, f.name.c_str());
+    for (const auto& extension : f.extensions) gtk_file_filter_add_suffix(filter, extension.c_str());
+    gtk_file_chooser_add_filter(chooser, filter);  // takes the reference
+  }
+}
+
+void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
+  std::unique_ptr<PendingChooser> pending(static_cast<PendingChooser*>(data));
+  std::optional<std::string> path;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    GObjectPtr<GFile> file(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)));
+    if (file) {
+      GCharPtr local(g_file_get_path(file.get()));
+      if (local) path = local.get();
+    }
+  }
+  pending->answer(std::move(path));
+}
+
+void run(GtkWindow* parent, GtkFileChooserAction action, const std::string& title,
+         const std::vector<DialogFilter>& filters, const std::string* proposed_name,
+         DialogAnswer answer) {
+  const bool saving = action == GTK_FILE_CHOOSER_ACTION_SAVE;
+  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+      title.empty() ? (saving ? "Save" : "Open") : title.c_str(), parent, action,
+      saving ? "_Save" : "_Open", "_Cancel");
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+  add_filters(GTK_FILE_CHOOSER(chooser), filters);
+  if (proposed_name) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), proposed_name->c_str());
+  auto* pending = new PendingChooser{GObjectPtr<GtkFileChooserNative>(chooser), std::move(answer)};
+  g_signal_connect(chooser, "response", G_CALLBACK(on_response), pending);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+}
+
+}  // namespace
+
+void NativeDialogs::open(const OpenDialogRequest& request, DialogAnswer answer) {
+  run(parent_, GTK_FILE_CHOOSER_ACTION_OPEN, request.title, request.filters, nullptr,
+      std::move(answer));
+}
+
+void NativeDialogs::save(const SaveDialogRequest& request, DialogAnswer answer) {
+  run(parent_, GTK_FILE_CHOOSER_ACTION_SAVE, request.title, request.filters,
+      &request.proposed_name, std::move(answer));
+}
+
+void NativeDialogs::message(const MessageDialogRequest& request, std::function<void()> done) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GtkWidget* dialog = gtk_message_dialog_new(parent_, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
+                                             GTK_BUTTONS_OK, "%s", request.title.c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", request.message.c_str());
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  auto* closure = new std::function<void()>(std::move(done));
+  g_signal_connect_data(
+      dialog, "response", G_CALLBACK(+[](GtkWidget* self, int, gpointer data) {
+        (*static_cast<std::function<void()>*>(data))();
+        gtk_window_destroy(GTK_WINDOW(self));
+      }),
+      closure, [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); },
+      GConnectFlags{});
+  gtk_window_present(GTK_WINDOW(dialog));
+}
+
+}  // namespace kest::gtk

@@ -1,0 +1,36 @@
+// Dialogs answered by a script, for end-to-end tests under automation: the
+// test queues answers and reads back what each dialog was asked to show.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "bridge/service.h"
+#include "services/dialog_provider.h"
+
+namespace kest {
+
+class ScriptedDialogs final : public DialogProvider {
+ public:
+  void open(const OpenDialogRequest& request, DialogAnswer answer) override;
+  void save(const SaveDialogRequest& request, DialogAnswer answer) override;
+  void message(const MessageDialogRequest& request, std::function<void()> done) override;
+
+  // A path, or nothing for "the user cancelled".
+  void queue_answer(std::optional<std::string> answer) { answers_.push_back(std::move(answer)); }
+  const Json& requests() const { return requests_; }
+
+ private:
+  std::optional<std::string> next_answer();
+
+  std::deque<std::optional<std::string>> answers_;
+  Json requests_ = Json::array();
+};
+
+// The "automation" service through which the test drives ScriptedDialogs.
+// Registered only when the host runs under automation.
+std::unique_ptr<Service> make_automation_service(ScriptedDialogs& dialogs);
+
+}  // namespace kest

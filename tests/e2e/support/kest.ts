@@ -1,0 +1,177 @@
+// Launches the real kest binary through WebKitWebDriver with a private profile
+// (its own XDG config, data and cache folders) and drives it.
+import { spawn, spawnSync, type ChildProcess } from "node:child_process";
+import { mkdtempSync, mkdirSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { inject } from "vitest";
+import { WebDriverSession } from "./webdriver";
+
+export const repoRoot = resolve(import.meta.dirname, "../../..");
+export const kestBinary = process.env.KEST_BINARY ?? join(repoRoot, "build", "kest");
+
+/** The per-user folders one or more runs of the app share. */
+export interface Profile {
+  root: string;
+  config: string;
+  data: string;
+  cache: string;
+}
+
+export function newProfile(): Profile {
+  const root = mkdtempSync(join(tmpdir(), "kest-e2e-"));
+  const profile = {
+    root,
+    config: join(root, "config"),
+    data: join(root, "data"),
+    cache: join(root, "cache"),
+  };
+  for (const dir of [profile.config, profile.data, profile.cache]) mkdirSync(dir);
+  return profile;
+}
+
+export function profileEnv(profile: Profile): NodeJS.ProcessEnv {
+  return {
+    ...process.env,
+    DISPLAY: inject("display"),
+    XDG_CONFIG_HOME: profile.config,
+    XDG_DATA_HOME: profile.data,
+    XDG_CACHE_HOME: profile.cache,
+    // No session bus under Xvfb: keep GLib from trying to start one.
+    DBUS_SESSION_BUS_ADDRESS: "disabled:",
+    GTK_A11Y: "none",
+  };
+}
+
+async function freePort(): Promise<number> {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.listen(0, "127.0.0.1", () => {
+      const address = server.address();
+      server.close(() =>
+        typeof address === "object" && address ? resolvePort(address.port) : reject(new Error("no port")),
+      );
+    });
+  });
+}
+
+async function waitForDriver(base: string, driver: ChildProcess): Promise<void> {
+  for (let i = 0; i < 100; i++) {
+    if (driver.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${driver.exitCode}`);
+    try {
+      if ((await fetch(`${base}/status`)).ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error("WebKitWebDriver did not start");
+}
+
+function childPids(parent: number | undefined): number[] {
+  if (parent === undefined) return [];
+  const listed = spawnSync("pgrep", ["-P", String(parent)], { encoding: "utf8" }).stdout ?? "";
+  return listed.split("\n").filter(Boolean).map(Number);
+}
+
+function killQuietly(pid: number): void {
+  try {
+    process.kill(pid, "SIGKILL");
+  } catch {
+    // already gone
+  }
+}
+
+export interface HostReply<T = unknown> {
+  ok: boolean;
+  value?: T;
+  error?: string;
+}
+
+export class Kest {
+  private constructor(
+    readonly session: WebDriverSession,
+    readonly profile: Profile,
+    private readonly driver: ChildProcess,
+    readonly output: { text: string },
+  ) {}
+
+  static async launch(profile: Profile = newProfile()): Promise<Kest> {
+    const port = await freePort();
+    const output = { text: "" };
+    const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+      env: profileEnv(profile),
+      stdio: ["ignore", "pipe", "pipe"],
+    });
+    driver.stdout?.on("data", (c) => (output.text += c.toString()));
+    driver.stderr?.on("data", (c) => (output.text += c.toString()));
+    const base = `http://127.0.0.1:${port}`;
+    await waitForDriver(base, driver);
+    const session = await WebDriverSession.create(base, {
+      "webkitgtk:browserOptions": { binary: kestBinary, args: ["--automation"] },
+    });
+    const kest = new Kest(session, profile, driver, output);
+    await kest.waitFor("document.readyState === 'complete' && !!document.getElementById('root')?.firstChild");
+    return kest;
+  }
+
+  /** Quits this run and starts another one on the same profile. */
+  async restart(): Promise<Kest> {
+    await this.quit();
+    return Kest.launch(this.profile);
+  }
+
+  async quit(): Promise<void> {
+    try {
+      await this.session.delete();
+    } finally {
+      // Whatever the session did, no app may outlive its test.
+      for (const pid of childPids(this.driver.pid)) killQuietly(pid);
+      this.driver.kill();
+      await new Promise((r) => (this.driver.exitCode !== null ? r(null) : this.driver.once("exit", r)));
+    }
+  }
+
+  execute<T>(script: string, ...args: unknown[]): Promise<T> {
+    return this.session.execute<T>(script, ...args);
+  }
+
+  /** Polls a page expression until it is truthy. */
+  async waitFor(expression: string, timeoutMs = 15_000): Promise<void> {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      try {
+        if (await this.execute<boolean>(`return !!(${expression});`)) return;
+      } catch {
+        // the page may be between documents
+      }
+      if (Date.now() > deadline) throw new Error(`timed out waiting for: ${expression}`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+
+  /** One control call from the page, as the interface makes it. */
+  callHost<T = unknown>(service: string, op: string, args: object = {}): Promise<HostReply<T>> {
+    return this.session.executeAsync<HostReply<T>>(
+      `const [service, op, args, done] = arguments;
+       window.webkit.messageHandlers.kest.postMessage({ service, op, args })
+         .then((value) => done({ ok: true, value }), (e) => done({ ok: false, error: e.message }));`,
+      service,
+      op,
+      args,
+    );
+  }
+
+  /** Answers the next dialogs the app opens: a path, or null for cancel. */
+  async queueDialogAnswers(...answers: (string | null)[]): Promise<void> {
+    const reply = await this.callHost("automation", "queueDialogAnswers", { answers });
+    if (!reply.ok) throw new Error(reply.error);
+  }
+
+  async dialogRequests(): Promise<Array<Record<string, unknown>>> {
+    const reply = await this.callHost<Array<Record<string, unknown>>>("automation", "dialogRequests");
+    if (!reply.ok) throw new Error(reply.error);
+    return reply.value ?? [];
+  }
+}
