@@ -1,0 +1,45 @@
+// The writer of the annotated PDF export: a document and its marks in, a new
+// document with the marks painted into its pages out.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "config/app_config.h"
+#include "core/result.h"
+#include "services/pdf/paint_marks.h"
+
+namespace kest {
+
+struct PdfWriterOptions {
+  // Written as the producer, and as the creator where the document names none.
+  std::string software;
+  // The modification date written (and the creation date where there is none).
+  std::chrono::system_clock::time_point now;
+  // A fixed document ID, so that the same input always gives the same bytes.
+  bool static_id = false;
+};
+
+// The application's identification ("Kest 0.1.2") at the current time.
+PdfWriterOptions pdf_writer_options(const AppConfig& config);
+
+// Paints `marks` (the annotation records of the document, in list order) into
+// a copy of the document and returns the whole new file. Every page of a mark
+// gets one new content stream above its existing content; marks on page
+// numbers outside the document are skipped. The document information names
+// `options.software` and `options.now`. Fails with an error text, never an
+// exception, when the document is encrypted (it has an encryption dictionary,
+// even one that opens without a password) or cannot be read, when a mark is
+// malformed or a marked page has no readable media box, or when writing fails.
+//
+// Blocking and CPU-bound: the pdf service runs it on the task pool, e.g.
+//   pool.run([bytes = std::move(received), marks = args.at("annotations")] {
+//     return annotate_pdf(bytes, marks, pdf_writer_options(builtin_config()));
+//   });
+// with the document bytes taken from, and the result sent back over, the bulk
+// channel; an error goes back to the page as the call's error text.
+Result<std::string> annotate_pdf(std::string_view pdf_bytes, const Json& marks,
+                                 const PdfWriterOptions& options);
+
+}  // namespace kest
