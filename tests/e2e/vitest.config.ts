@@ -8,6 +8,7 @@ export default defineConfig({
     environment: "node",
     include: ["tests/e2e/**/*.e2e.test.ts"],
     globalSetup: ["tests/e2e/support/display.ts"],
+    setupFiles: ["tests/e2e/support/use-display.ts"],
     // One display, one app at a time: the machine has two cores.
     fileParallelism: false,
     testTimeout: 120_000,

@@ -5,7 +5,6 @@ import { mkdtempSync, mkdirSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { inject } from "vitest";
 import { WebDriverSession } from "./webdriver";
 
 export const repoRoot = resolve(import.meta.dirname, "../../..");
@@ -34,7 +33,7 @@ export function newProfile(): Profile {
 export function profileEnv(profile: Profile): NodeJS.ProcessEnv {
   return {
     ...process.env,
-    DISPLAY: inject("display"),
+    DISPLAY: process.env.KEST_E2E_DISPLAY ?? process.env.DISPLAY,
     XDG_CONFIG_HOME: profile.config,
     XDG_DATA_HOME: profile.data,
     XDG_CACHE_HOME: profile.cache,
@@ -97,7 +96,8 @@ export class Kest {
     readonly output: { text: string },
   ) {}
 
-  static async launch(profile: Profile = newProfile()): Promise<Kest> {
+  /** `onSpawn` hears the time (epoch ms) at which the app was asked to start. */
+  static async launch(profile: Profile = newProfile(), onSpawn?: (at: number) => void): Promise<Kest> {
     const port = await freePort();
     const output = { text: "" };
     const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
@@ -108,6 +108,7 @@ export class Kest {
     driver.stderr?.on("data", (c) => (output.text += c.toString()));
     const base = `http://127.0.0.1:${port}`;
     await waitForDriver(base, driver);
+    onSpawn?.(Date.now());
     const session = await WebDriverSession.create(base, {
       "webkitgtk:browserOptions": { binary: kestBinary, args: ["--automation"] },
     });
