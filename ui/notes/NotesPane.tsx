@@ -1,0 +1,113 @@
+// The notes column: one card per listed annotation, in-place note editing, and cards kept in step with the viewer.
+import { useRef, useState } from "preact/hooks";
+import { timestamp, type Annotation } from "../store";
+import { NoteCard } from "./NoteCard";
+import { NoteEditor } from "./NoteEditor";
+import { useCardsInView } from "./useCardsInView";
+import "./notes.css";
+
+export interface NotesPaneProps {
+  annotations: Annotation[];
+  filteredAnnotations: Annotation[];
+  isFiltering: boolean;
+  hoveredId: string | null;
+  activeId: string | null;
+  onHover: (id: string | null) => void;
+  onSelect: (annotation: Annotation) => void;
+  onDelete: (annotation: Annotation) => Promise<void>;
+  /** Stores the changed note; rejects when it could not be stored. */
+  onUpdate: (annotation: Annotation) => Promise<void>;
+}
+
+/** The one note being written; it outlives its card leaving the list. */
+interface Edit {
+  id: string;
+  text: string;
+  /** Distinguishes this edit from a later one of the same card. */
+  session: number;
+  saving: boolean;
+}
+
+export function NotesPane(props: NotesPaneProps) {
+  const { annotations, filteredAnnotations, isFiltering, hoveredId, activeId } = props;
+  const list = useRef<HTMLDivElement>(null);
+  const table = useCardsInView(list, hoveredId, activeId);
+
+  const [edit, setEdit] = useState<Edit | null>(null);
+  const sessions = useRef(0);
+  // Only a click that starts editing moves the focus; a card coming back into
+  // the list while the user types a search must not take it.
+  const focusOnShow = useRef(false);
+  const takeFocus = () => {
+    const take = focusOnShow.current;
+    focusOnShow.current = false;
+    return take;
+  };
+
+  const startEdit = (annotation: Annotation) => {
+    focusOnShow.current = true;
+    setEdit({ id: annotation.id, text: annotation.note, session: ++sessions.current, saving: false });
+  };
+
+  const endEdit = (session: number) => setEdit((current) => (current?.session === session ? null : current));
+
+  const save = (annotation: Annotation, current: Edit, text: string) => {
+    const { session } = current;
+    setEdit({ ...current, text, saving: true });
+    props.onUpdate({ ...annotation, note: text, updatedAt: timestamp() }).then(
+      () => endEdit(session),
+      // The controller has already told the user; keep the text so nothing is lost.
+      () => setEdit((latest) => (latest?.session === session ? { ...latest, saving: false } : latest)),
+    );
+  };
+
+  const listed = isFiltering ? filteredAnnotations : annotations;
+  const count = isFiltering ? `${listed.length} / ${annotations.length}` : String(annotations.length);
+
+  return (
+    <aside class="notes-pane">
+      <header class="notes-header">
+        <h2 class="notes-title">Notes</h2>
+        <span class="notes-count">{count}</span>
+      </header>
+      <div class="notes-list" ref={list}>
+        {listed.length === 0 ? (
+          <p class="notes-empty">
+            {annotations.length === 0
+              ? "Highlight a stroke or mark a region — your notes appear here."
+              : "No notes match that search."}
+          </p>
+        ) : (
+          listed.map((annotation) => {
+            const editing = edit?.id === annotation.id ? edit : null;
+            return (
+              <NoteCard
+                key={annotation.id}
+                annotation={annotation}
+                active={annotation.id === activeId || annotation.id === hoveredId}
+                table={table}
+                editor={
+                  editing && (
+                    <NoteEditor
+                      key={editing.session}
+                      text={editing.text}
+                      saving={editing.saving}
+                      takeFocus={takeFocus}
+                      onInput={(text) => setEdit((current) => (current?.session === editing.session ? { ...current, text } : current))}
+                      onSave={(text) => save(annotation, editing, text)}
+                      onCancel={() => endEdit(editing.session)}
+                    />
+                  )
+                }
+                onHover={props.onHover}
+                onSelect={props.onSelect}
+                onDelete={(target) => void props.onDelete(target)}
+                onStartEdit={startEdit}
+              />
+            );
+          })
+        )}
+      </div>
+    </aside>
+  );
+}
