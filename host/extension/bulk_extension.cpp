@@ -42,7 +42,8 @@ int take_fd(WebKitUserMessage* message) {
 
 // The page's map of pending transfers, created on first use.
 JSCValue* bulk_store(JSCContext* context) {
-  return jsc_context_evaluate(context, "globalThis.__kestBulk ??= new Map()", -1);
+  // (The "?" "?=" split keeps the compiler from reading a trigraph.)
+  return jsc_context_evaluate(context, "globalThis.__kestBulk ?" "?= new Map()", -1);
 }
 
 std::string pending_exception(JSCContext* context) {
@@ -134,7 +135,11 @@ gboolean on_user_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
 
   FdCloser fd{take_fd(message)};
   GVariant* params = webkit_user_message_get_parameters(message);
+  // The page's own scripts run in the main frame's main world; WebKit 2.50 marks
+  // the accessor deprecated for site isolation, which Kest's single-origin page does not use.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   JSCContext* context = webkit_frame_get_js_context(webkit_web_page_get_main_frame(page));
+  G_GNUC_END_IGNORE_DEPRECATIONS
   Outcome outcome = failure("malformed bulk message");
   if (fd.fd < 0) {
     outcome = failure("no file descriptor arrived");
