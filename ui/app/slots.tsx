@@ -25,26 +25,10 @@ export interface PdfDocumentViewProps extends DocumentViewProps {
   jumpKey: number | undefined;
 }
 
-export interface NotesPaneProps {
-  annotations: Annotation[];
-  filteredAnnotations: Annotation[];
-  isFiltering: boolean;
-  hoveredId: string | null;
-  activeId: string | null;
-  onHover: (id: string | null) => void;
-  onSelect: (annotation: Annotation) => void;
-  onDelete: (annotation: Annotation) => Promise<void>;
-  onUpdate: (annotation: Annotation) => Promise<void>;
-}
-
 export function PdfDocumentView(_: PdfDocumentViewProps) {
   return <div data-slot="pdf-document-view" />;
 }
 
 export function ImageView(_: DocumentViewProps) {
   return <div data-slot="image-view" />;
-}
-
-export function NotesPane(_: NotesPaneProps) {
-  return <aside data-slot="notes-pane" />;
 }
