@@ -1,0 +1,110 @@
+// The freehand layer over one page box: draws the page's strokes, captures new ones while Draw is current, and offers hit boxes otherwise.
+import { useEffect, useLayoutEffect, useRef } from "preact/hooks";
+import type { Annotation, NormPoint, Stroke } from "../store/annotation";
+import { finishedStroke, pointIn } from "./capture";
+import { PaintSurface } from "./paintSurface";
+import { StrokeHitBoxes } from "./StrokeHitBoxes";
+import "./paint.css";
+
+export interface PaintLayerProps {
+  /** The page box on screen, in CSS pixels. */
+  width: number;
+  height: number;
+  /** True while the Draw tool is current. */
+  active: boolean;
+  color: string;
+  /** Width of new strokes as a fraction of the page width. */
+  brushWidth: number;
+  activeOpacity: number;
+  /** The page's freehand marks, in the host's list order. */
+  paintAnnotations: Annotation[];
+  hoveredId: string | null;
+  activeId: string | null;
+  onStrokeFinished: (stroke: Stroke, color: string) => void;
+  onHover: (id: string | null) => void;
+  onSelect: (id: string) => void;
+}
+
+interface Capture {
+  pointerId: number;
+  points: NormPoint[];
+}
+
+export function PaintLayer(props: PaintLayerProps) {
+  const { width, height, active } = props;
+  const canvasRef = useRef<HTMLCanvasElement>(null);
+  const surfaceRef = useRef<PaintSurface | null>(null);
+  const captureRef = useRef<Capture | null>(null);
+  // Pointer events arrive between renders; they paint and commit with the inputs current then.
+  const latest = useRef(props);
+  latest.current = props;
+
+  const repaint = () => {
+    const canvas = canvasRef.current;
+    if (!canvas) return;
+    const surface = (surfaceRef.current ??= new PaintSurface(canvas));
+    const { paintAnnotations, hoveredId, activeId, brushWidth, color, activeOpacity } = latest.current;
+    const capture = captureRef.current;
+    surface.paint(
+      { width: latest.current.width, height: latest.current.height, marks: paintAnnotations, hoveredId, activeId },
+      capture && { points: capture.points, width: brushWidth, color, opacity: activeOpacity },
+      window.devicePixelRatio || 1,
+    );
+  };
+
+  // Every render may bring new marks, emphasis, size or live colour; the surface repaints only what changed.
+  useLayoutEffect(repaint);
+  useEffect(() => () => surfaceRef.current?.release(), []);
+
+  const pointerPoint = (event: PointerEvent) => {
+    const canvas = canvasRef.current;
+    return canvas ? pointIn(canvas.getBoundingClientRect(), event.clientX, event.clientY) : null;
+  };
+
+  const onPointerDown = (event: PointerEvent) => {
+    // A second finger or pen while a stroke is under way does not restart it.
+    if (!latest.current.active || captureRef.current) return;
+    event.preventDefault();
+    canvasRef.current?.setPointerCapture(event.pointerId);
+    const point = pointerPoint(event);
+    captureRef.current = { pointerId: event.pointerId, points: point ? [point] : [] };
+    repaint();
+  };
+
+  const onPointerMove = (event: PointerEvent) => {
+    const capture = captureRef.current;
+    if (!latest.current.active || !capture || capture.pointerId !== event.pointerId) return;
+    const point = pointerPoint(event);
+    if (!point) return;
+    capture.points.push(point);
+    repaint();
+  };
+
+  // Release and cancel both commit; a tool change during the drag does not drop the stroke.
+  const onPointerEnd = (event: PointerEvent) => {
+    const capture = captureRef.current;
+    if (!capture || capture.pointerId !== event.pointerId) return;
+    const canvas = canvasRef.current;
+    if (canvas?.hasPointerCapture(event.pointerId)) canvas.releasePointerCapture(event.pointerId);
+    captureRef.current = null;
+    const { brushWidth, color, onStrokeFinished } = latest.current;
+    const stroke = finishedStroke(capture.points, brushWidth);
+    repaint();
+    if (stroke) onStrokeFinished(stroke, color);
+  };
+
+  return (
+    <>
+      <canvas
+        ref={canvasRef}
+        class={active ? "paint-canvas interactive" : "paint-canvas"}
+        style={{ width: `${width}px`, height: `${height}px` }}
+        onPointerDown={onPointerDown}
+        onPointerMove={onPointerMove}
+        onPointerUp={onPointerEnd}
+        onPointerCancel={onPointerEnd}
+      />
+      {!active && <StrokeHitBoxes marks={props.paintAnnotations} onHover={props.onHover} onSelect={props.onSelect} />}
+    </>
+  );
+}
