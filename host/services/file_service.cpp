@@ -82,8 +82,9 @@ class FileService final : public Service {
   std::string_view name() const override { return "fs"; }
 
   void call(std::string_view op, const Json& args, Reply reply) override {
-    if (op != "read" && op != "write")
+    if (op != "read" && op != "write") {
       return reply(fail("unknown operation: fs." + std::string(op)));
+    }
     auto parsed = file_args(op, args);
     if (!parsed) return reply(fail(parsed.error()));
     if (op == "read") return read(std::move(parsed.value()), std::move(reply));
@@ -133,8 +134,9 @@ class FileService final : public Service {
                   return reply_on_main(reply, fail(write_failure(path, written.error())));
                 }
                 auto committed = writer->commit(written.value());
-                if (!committed)
+                if (!committed) {
                   return reply_on_main(reply, fail(write_failure(path, committed.error())));
+                }
                 reply_on_main(reply, Json(nullptr));
               });
             });

@@ -88,10 +88,14 @@ Result<void> SqlDatabase::run(std::string_view query, const Json& values, Json* 
   const char* end = query.data() + query.size();
   while (next < end) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, next, static_cast<int>(end - next), &raw, &next) != SQLITE_OK) {
+    const char* start = next;
+    if (sqlite3_prepare_v2(db, start, static_cast<int>(end - start), &raw, &next) != SQLITE_OK) {
       return sqlite_error(db);
     }
-    if (!raw) continue;  // only white space or a comment was left
+    if (!raw) {
+      if (next == start) break;  // nothing more SQLite can read
+      continue;                  // an empty statement, white space or a comment
+    }
     Statement statement(raw);
     if (auto bound = bind_values(raw, values); !bound) return bound;
 

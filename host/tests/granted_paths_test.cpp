@@ -76,8 +76,9 @@ TEST_F(GrantedPathsTest, OnlyPickedPathsPass) {
        }) {
     auto result = granted.check(c.path);
     EXPECT_EQ(result.ok(), c.allowed) << c.what;
-    if (!c.allowed && !result.ok())
+    if (!c.allowed && !result.ok()) {
       EXPECT_EQ(result.error(), "forbidden path: " + c.path) << c.what;
+    }
   }
 }
 

@@ -135,6 +135,9 @@ TEST_F(SqlDatabaseTest, ExecuteCountsChangedRowsAndRunsEveryStatement) {
   // A statement that changes nothing does not inherit the count of the one before.
   EXPECT_EQ(db->execute("CREATE INDEX i ON t(v)", Json::array()).value()["rowsAffected"], 0);
   EXPECT_EQ(db->execute("PRAGMA user_version = 3", Json::array()).value()["rowsAffected"], 0);
+  // Empty statements and comments around the real ones are harmless.
+  EXPECT_EQ(rows_of(*db, " ;; SELECT count(*) AS n FROM t; -- done\n ;"),
+            Json::array({{{"n", 1}}}));
 }
 
 TEST_F(SqlDatabaseTest, ErrorsAreSqliteMessagesOrNameTheBadValue) {
