@@ -6,7 +6,7 @@ import type { Annotation } from "../store";
 import { linkify } from "./linkify";
 import type { CardTable } from "./useCardsInView";
 
-export function kindLabel(type: string): string {
+function kindLabel(type: string): string {
   if (type === "highlight") return "Highlight";
   if (type === "draw") return "Draw";
   return "Region";

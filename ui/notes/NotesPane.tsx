@@ -51,13 +51,15 @@ export function NotesPane(props: NotesPaneProps) {
 
   const endEdit = (session: number) => setEdit((current) => (current?.session === session ? null : current));
 
-  const save = (annotation: Annotation, current: Edit, text: string) => {
-    const { session } = current;
-    setEdit({ ...current, text, saving: true });
+  const changeEdit = (session: number, change: Partial<Edit>) =>
+    setEdit((current) => (current?.session === session ? { ...current, ...change } : current));
+
+  const save = (annotation: Annotation, session: number, text: string) => {
+    changeEdit(session, { text, saving: true });
     props.onUpdate({ ...annotation, note: text, updatedAt: timestamp() }).then(
       () => endEdit(session),
       // The controller has already told the user; keep the text so nothing is lost.
-      () => setEdit((latest) => (latest?.session === session ? { ...latest, saving: false } : latest)),
+      () => changeEdit(session, { saving: false }),
     );
   };
 
@@ -93,8 +95,8 @@ export function NotesPane(props: NotesPaneProps) {
                       text={editing.text}
                       saving={editing.saving}
                       takeFocus={takeFocus}
-                      onInput={(text) => setEdit((current) => (current?.session === editing.session ? { ...current, text } : current))}
-                      onSave={(text) => save(annotation, editing, text)}
+                      onInput={(text) => changeEdit(editing.session, { text })}
+                      onSave={(text) => save(annotation, editing.session, text)}
                       onCancel={() => endEdit(editing.session)}
                     />
                   )
