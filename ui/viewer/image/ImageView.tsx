@@ -1,0 +1,138 @@
+// The viewer of an image document: zoom controls over one frame holding the picture, its region marks and its paint layer.
+import { useMemo, useRef, useState } from "preact/hooks";
+import type { ToolMode } from "../../app/tools";
+import { PaintLayer } from "../../ink/PaintLayer";
+import type { Annotation, Stroke } from "../../store/annotation";
+import { newDrawMark, newRegionMark } from "../page/newMark";
+import { ImageControls } from "./ImageControls";
+import { defaultImageZoom, zoomImageIn, zoomImageOut } from "./imageZoom";
+import { ImageRegionOverlay } from "./ImageRegionOverlay";
+import { useImageUrl } from "./useImageUrl";
+import { useRegionDrag } from "./useRegionDrag";
+import "../document/viewer.css";
+import "../page/page.css";
+import "./image.css";
+
+export interface ImageViewProps {
+  fileData: Uint8Array;
+  fileName: string;
+  filePath: string;
+  annotations: Annotation[];
+  onCreate: (mark: Annotation) => Promise<void>;
+  onDelete: (mark: Annotation) => Promise<void>;
+  onAnnotationClick: (mark: Annotation) => void;
+  onHoverAnnotation: (id: string | null) => void;
+  hoveredAnnotationId: string | null;
+  activeAnnotationId: string | null;
+  selectedColor: string;
+  brushWidth: number;
+  opacity: number;
+  tool: ToolMode;
+}
+
+interface NaturalSize {
+  w: number;
+  h: number;
+}
+
+/** An image is a document of one page: every mark made on it is on page 1. */
+const imagePage = 1;
+
+export function ImageView(props: ImageViewProps) {
+  const { fileName, tool } = props;
+  const url = useImageUrl(props.fileData, fileName);
+  const [zoom, setZoom] = useState(defaultImageZoom);
+  // Kept from the previous image until the next one has loaded.
+  const [natural, setNatural] = useState<NaturalSize | null>(null);
+  const [failedUrl, setFailedUrl] = useState<string | null>(null);
+  const frameRef = useRef<HTMLDivElement>(null);
+  // Gestures finish after pointer events and awaits; they read the inputs current then.
+  const latest = useRef(props);
+  latest.current = props;
+
+  const pageMarks = useMemo(() => props.annotations.filter((mark) => mark.page === imagePage), [props.annotations]);
+  const regions = useMemo(() => pageMarks.filter((mark) => mark.type === "region"), [pageMarks]);
+  const strokes = useMemo(() => pageMarks.filter((mark) => mark.type === "draw"), [pageMarks]);
+
+  const origin = () => ({ filePath: latest.current.filePath, page: imagePage });
+
+  const applyMarkClick = (mark: Annotation) => {
+    if (latest.current.tool === "erase") void latest.current.onDelete(mark);
+    else latest.current.onAnnotationClick(mark);
+  };
+
+  const region = useRegionDrag(frameRef, tool === "region", (rect) => {
+    void latest.current.onCreate(newRegionMark(origin(), rect, latest.current.selectedColor));
+  });
+
+  const onStrokeFinished = (stroke: Stroke, color: string) => {
+    void latest.current.onCreate(newDrawMark(origin(), stroke, color, latest.current.opacity));
+  };
+
+  const onStrokeSelect = (id: string) => {
+    const mark = latest.current.annotations.find((candidate) => candidate.id === id);
+    if (mark) applyMarkClick(mark);
+  };
+
+  // A picture that decodes to nothing is as unreadable as one that fails outright.
+  const onLoad = (event: Event) => {
+    const image = event.currentTarget as HTMLImageElement;
+    if (image.naturalWidth > 0 && image.naturalHeight > 0) setNatural({ w: image.naturalWidth, h: image.naturalHeight });
+    else setFailedUrl(url);
+  };
+
+  const width = (natural?.w ?? 0) * zoom;
+  const height = (natural?.h ?? 0) * zoom;
+
+  return (
+    <div class="image-view">
+      <ImageControls
+        fileName={fileName}
+        zoom={zoom}
+        onZoomOut={() => setZoom(zoomImageOut)}
+        onZoomIn={() => setZoom(zoomImageIn)}
+        onZoomReset={() => setZoom(defaultImageZoom)}
+      />
+      <div class="viewer-canvas">
+        {failedUrl === url ? (
+          <p class="viewer-message" role="alert">
+            Cannot display this image: {fileName}
+          </p>
+        ) : (
+          <div
+            ref={frameRef}
+            class="page-frame"
+            style={{ width: `${width}px`, height: `${height}px` }}
+            {...region.handlers}
+          >
+            <img src={url} alt={fileName} draggable={false} onLoad={onLoad} onError={() => setFailedUrl(url)} />
+            <ImageRegionOverlay
+              regions={regions}
+              tool={tool}
+              hoveredId={props.hoveredAnnotationId}
+              activeId={props.activeAnnotationId}
+              selectedColor={props.selectedColor}
+              drag={region.drag}
+              onHover={props.onHoverAnnotation}
+              onMarkClick={applyMarkClick}
+            />
+            <PaintLayer
+              width={width}
+              height={height}
+              active={tool === "draw"}
+              color={props.selectedColor}
+              brushWidth={props.brushWidth}
+              activeOpacity={props.opacity}
+              paintAnnotations={strokes}
+              hoveredId={props.hoveredAnnotationId}
+              activeId={props.activeAnnotationId}
+              onStrokeFinished={onStrokeFinished}
+              onHover={props.onHoverAnnotation}
+              onSelect={onStrokeSelect}
+            />
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}
