@@ -8,7 +8,8 @@ const charWidth = 8;
 const left = 50;
 const lineTop = (line: number) => 100 + line * 20;
 
-type CaretDoc = Document & { caretRangeFromPoint?: (x: number, y: number) => Range | null };
+type CaretDoc = { caretRangeFromPoint?: (x: number, y: number) => Range | null };
+const caretDoc = () => document as unknown as CaretDoc;
 
 let surface: HighlightSurface;
 let logs: string[];
@@ -44,7 +45,7 @@ beforeEach(() => {
   frame.hasPointerCapture = (id) => captured.has(id);
   frame.releasePointerCapture = (id) => void captured.delete(id);
 
-  (document as CaretDoc).caretRangeFromPoint = (x, y) => {
+  caretDoc().caretRangeFromPoint = (x, y) => {
     const line = Math.floor((y - 100) / 20);
     if (line < 0 || line >= lines.length || y - lineTop(line) > 12) return null;
     const range = document.createRange();
@@ -74,7 +75,7 @@ beforeEach(() => {
 
 afterEach(() => {
   vi.restoreAllMocks();
-  delete (document as CaretDoc).caretRangeFromPoint;
+  delete caretDoc().caretRangeFromPoint;
   document.getSelection()?.removeAllRanges();
   document.body.replaceChildren();
 });
@@ -134,7 +135,7 @@ describe("HighlightGesture", () => {
     expect(logs).toEqual(["[kest] highlight click: target outside text layer"]);
 
     const between = pointer("pointerdown", { clientX: left + 5 * charWidth + 1, clientY: lineTop(0) + 6 }, runText(0).parentElement!);
-    (document as CaretDoc).caretRangeFromPoint = () => null;
+    caretDoc().caretRangeFromPoint = () => null;
     gesture.press(between, surface);
     expect(between.defaultPrevented).toBe(false);
     expect(logs.at(-1)).toBe("[kest] highlight click: no word at point");

@@ -3,7 +3,11 @@ import { caretRangeAt } from "./caretRangeAt";
 import { joinRanges } from "./joinRanges";
 import { snapWordAt } from "./snapWordAt";
 
-type CaretDoc = Document & { caretRangeFromPoint?: unknown; caretPositionFromPoint?: unknown };
+type CaretDoc = {
+  caretRangeFromPoint?: (x: number, y: number) => Range | null;
+  caretPositionFromPoint?: (x: number, y: number) => { offsetNode: Node; offset: number } | null;
+};
+const caretDoc = () => document as unknown as CaretDoc;
 
 function textLayer(...runs: string[]): HTMLElement {
   const layer = document.createElement("div");
@@ -22,7 +26,7 @@ function text(layer: Element, run: number): Text {
 
 /** Makes the document's caret land at `node`/`offset` whatever the point. */
 function caretAt(node: Node, offset: number) {
-  (document as CaretDoc).caretRangeFromPoint = () => {
+  caretDoc().caretRangeFromPoint = () => {
     const range = document.createRange();
     range.setStart(node, offset);
     return range;
@@ -30,8 +34,8 @@ function caretAt(node: Node, offset: number) {
 }
 
 afterEach(() => {
-  delete (document as CaretDoc).caretRangeFromPoint;
-  delete (document as CaretDoc).caretPositionFromPoint;
+  delete caretDoc().caretRangeFromPoint;
+  delete caretDoc().caretPositionFromPoint;
   document.body.replaceChildren();
 });
 
@@ -39,10 +43,10 @@ describe("caretRangeAt", () => {
   it("falls back to the caret position facility, and to none without either", () => {
     const layer = textLayer("hello");
     expect(caretRangeAt(1, 1)).toBeNull();
-    (document as CaretDoc).caretPositionFromPoint = () => ({ offsetNode: text(layer, 0), offset: 2 });
+    caretDoc().caretPositionFromPoint = () => ({ offsetNode: text(layer, 0), offset: 2 });
     const range = caretRangeAt(1, 1)!;
     expect([range.startContainer, range.startOffset, range.collapsed]).toEqual([text(layer, 0), 2, true]);
-    (document as CaretDoc).caretPositionFromPoint = () => null;
+    caretDoc().caretPositionFromPoint = () => null;
     expect(caretRangeAt(1, 1)).toBeNull();
   });
 });

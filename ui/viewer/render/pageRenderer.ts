@@ -33,7 +33,6 @@ export class PageRenderer implements RenderTarget {
   private cycle = 0;
   private task: RenderTask | null = null;
   private builder: TextLayerBuild | null = null;
-  private onLive: (live: boolean) => void = () => {};
 
   constructor(
     private readonly surfaces: PageSurfaces,
@@ -47,15 +46,6 @@ export class PageRenderer implements RenderTarget {
     this.supersede();
     this.page = page;
     this.zoom = zoom;
-  }
-
-  /** Called when the page comes near the viewport or leaves it. */
-  observeLive(listener: (live: boolean) => void): void {
-    this.onLive = listener;
-  }
-
-  setLive(live: boolean): void {
-    this.onLive(live);
   }
 
   cancel(): void {

@@ -7,7 +7,6 @@ class FakePage implements RenderTarget {
   state: RenderState = "initial";
   hasRaster = false;
   pixels = 0;
-  live: boolean | undefined;
   private finish: (() => void) | null = null;
 
   constructor(
@@ -41,9 +40,6 @@ class FakePage implements RenderTarget {
     this.pixels = 0;
     this.state = "initial";
   }
-  setLive(live: boolean): void {
-    this.live = live;
-  }
 }
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
@@ -53,7 +49,9 @@ function setup(count: number, budget = { maxPages: 4, maxPixels: 10_000 }) {
   const queue = new RenderQueue(budget);
   const pages = Array.from({ length: count }, (_, i) => new FakePage(i + 1, log));
   pages.forEach((page) => queue.register(page.page, page));
-  return { log, queue, pages };
+  const live = new Map<number, boolean>();
+  pages.forEach((page) => queue.watchLive(page.page, (isLive) => live.set(page.page, isLive)));
+  return { log, queue, pages, live };
 }
 
 async function finishRunning(pages: FakePage[]) {
@@ -63,20 +61,21 @@ async function finishRunning(pages: FakePage[]) {
 
 describe("RenderQueue", () => {
   it("draws nothing until it knows the viewport, then the visible pages one at a time and the next page down", async () => {
-    const { log, queue, pages } = setup(20);
+    const { log, queue, pages, live } = setup(20);
     await settle();
     expect(log).toEqual([]);
+    expect([...live.values()].some(Boolean)).toBe(false);
 
     queue.setViewport([3, 2], true, 20);
     await settle();
     expect(log).toEqual(["render 3"]);
     for (let i = 0; i < 3; i++) await finishRunning(pages);
     expect(log).toEqual(["render 3", "render 2", "render 4"]);
-    expect(pages.map((p) => p.live)).toEqual(pages.map((p) => [2, 3, 4].includes(p.page)));
+    expect(pages.map((p) => live.get(p.page))).toEqual(pages.map((p) => [2, 3, 4].includes(p.page)));
   });
 
   it("cancels a render whose page scrolled away and draws the new visible page first", async () => {
-    const { log, queue, pages } = setup(20);
+    const { log, queue, pages, live } = setup(20);
     queue.setViewport([1], true, 20);
     await settle();
     queue.setViewport([12], true, 20);
@@ -84,11 +83,11 @@ describe("RenderQueue", () => {
     expect(log).toEqual(["render 1", "cancel 1", "release 1", "render 12"]);
     await finishRunning(pages);
     expect(log.at(-1)).toBe("render 13");
-    expect(pages[0].live).toBe(false);
+    expect([live.get(1), live.get(12), live.get(13)]).toEqual([false, true, true]);
   });
 
   it("keeps a bounded set of rasters, dropping those seen longest ago", async () => {
-    const { log, queue, pages } = setup(20);
+    const { log, queue, pages, live } = setup(20);
     for (const visible of [1, 3, 5, 7, 9]) {
       queue.setViewport([visible], true, 20);
       await settle();
@@ -99,6 +98,8 @@ describe("RenderQueue", () => {
     expect(kept.length).toBeLessThanOrEqual(4);
     expect(kept).toEqual(expect.arrayContaining([9, 10]));
     expect(log).toContain("release 1");
+    // Pages holding a raster stay live after they leave the viewport's neighbourhood.
+    expect(pages.filter((p) => live.get(p.page)).map((p) => p.page)).toEqual(kept);
   });
 
   it("while suspended stops drawing but keeps what is on screen, and draws again when resumed", async () => {

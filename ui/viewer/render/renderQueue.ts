@@ -1,4 +1,5 @@
-// Schedules page drawing: one page at a time, visible pages first, within a bounded set of kept rasters.
+// Schedules page drawing: one page at a time, visible pages first, within a bounded set of kept rasters;
+// and tells each page whether it is live, that is near the viewport or holding a raster.
 import {
   neighbourhood,
   planRender,
@@ -18,8 +19,6 @@ export interface RenderTarget {
   cancel(): void;
   /** Drops the raster and the text layer, giving their memory back. */
   release(): void;
-  /** Whether the page is near the viewport or holds a raster: such pages show their full layers. */
-  setLive(live: boolean): void;
 }
 
 // Ten pages, or about 128 MiB of raster at four bytes a pixel, whichever is less.
@@ -28,8 +27,9 @@ export const defaultBudget: RenderBudget = { maxPages: 10, maxPixels: 2 ** 25 };
 export class RenderQueue {
   private readonly targets = new Map<number, RenderTarget>();
   private readonly lastSeen = new Map<number, number>();
-  private readonly live = new Map<number, boolean>();
+  private readonly watchers = new Map<number, { listener: (live: boolean) => void; live: boolean }>();
   private near: number[] = [];
+  private nearSet = new Set<number>();
   private clock = 0;
   private suspended = false;
   private updatePending = false;
@@ -38,21 +38,34 @@ export class RenderQueue {
 
   register(page: number, target: RenderTarget): void {
     this.targets.set(page, target);
-    this.live.delete(page);
     this.requestUpdate();
   }
 
   unregister(page: number, target: RenderTarget): void {
     if (this.targets.get(page) !== target) return;
     this.targets.delete(page);
-    this.live.delete(page);
     target.cancel();
     this.requestUpdate();
+  }
+
+  /**
+   * Calls `listener` with the page's liveness now and whenever it changes. Live
+   * pages show their full layers; the others only their frame. Returns the way
+   * to stop listening.
+   */
+  watchLive(page: number, listener: (live: boolean) => void): () => void {
+    const watcher = { listener, live: this.isLive(page) };
+    this.watchers.set(page, watcher);
+    listener(watcher.live);
+    return () => {
+      if (this.watchers.get(page) === watcher) this.watchers.delete(page);
+    };
   }
 
   /** The pages now on screen, most visible first, and the direction of the last scroll. */
   setViewport(visible: number[], scrollingDown: boolean, pageCount: number): void {
     this.near = neighbourhood(visible, scrollingDown, pageCount);
+    this.nearSet = new Set(this.near);
     this.clock += 1;
     for (const page of this.near) this.lastSeen.set(page, this.clock);
     this.requestUpdate();
@@ -104,13 +117,16 @@ export class RenderQueue {
     return statuses;
   }
 
+  private isLive(page: number): boolean {
+    return this.nearSet.has(page) || this.targets.get(page)?.hasRaster === true;
+  }
+
   private refreshLive(): void {
-    const near = new Set(this.near);
-    for (const [page, target] of this.targets) {
-      const live = near.has(page) || target.hasRaster;
-      if (this.live.get(page) === live) continue;
-      this.live.set(page, live);
-      target.setLive(live);
+    for (const [page, watcher] of this.watchers) {
+      const live = this.isLive(page);
+      if (watcher.live === live) continue;
+      watcher.live = live;
+      watcher.listener(live);
     }
   }
 }

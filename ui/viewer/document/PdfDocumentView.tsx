@@ -1,0 +1,191 @@
+// The PDF viewer: the controls bar over a scrolling column of pages, with zoom, page navigation and jump requests.
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
+import type { Annotation } from "../../store/annotation";
+import type { ToolMode } from "../../app/tools";
+import { PageSlot, SharedPagePropsContext, type SharedPageProps } from "../page/PageSlot";
+import type { PaintLayerComponent } from "../page/paintLayerSlot";
+import { RenderQueue } from "../render/renderQueue";
+import { currentPageAt, layoutPages, pageScrollMargin, visiblePages, type PagePosition } from "./pageLayout";
+import { usePdfDocument } from "./usePdfDocument";
+import { ViewerControls } from "./ViewerControls";
+import { defaultZoom, zoomIn, zoomOut } from "./zoom";
+import "./viewer.css";
+
+export interface PdfDocumentViewProps {
+  fileData: Uint8Array;
+  fileName: string;
+  filePath: string;
+  annotations: Annotation[];
+  onCreate: (mark: Annotation) => Promise<void>;
+  onDelete: (mark: Annotation) => Promise<void>;
+  onAnnotationClick: (mark: Annotation) => void;
+  onHoverAnnotation: (id: string | null) => void;
+  hoveredAnnotationId: string | null;
+  activeAnnotationId: string | null;
+  selectedColor: string;
+  brushWidth: number;
+  opacity: number;
+  tool: ToolMode;
+  jumpToPage?: number | null;
+  jumpKey?: number | null;
+  /** The freehand paint layer placed over every page near the viewport. */
+  paintLayer?: PaintLayerComponent;
+}
+
+export function PdfDocumentView(props: PdfDocumentViewProps) {
+  const { jumpToPage, jumpKey } = props;
+  const [zoom, setZoom] = useState(defaultZoom);
+  const [currentPage, setCurrentPage] = useState(1);
+  const document = usePdfDocument(props.fileData, () => setCurrentPage(1));
+  const pages = document.status === "ready" ? document.pages : null;
+  const areaRef = useRef<HTMLDivElement>(null);
+  const queue = useMemo(() => new RenderQueue(), []);
+  const registry = useRef(new Map<number, HTMLElement>()).current;
+  const elementRefs = useRef(new Map<number, (element: HTMLElement | null) => void>()).current;
+  const positions = useRef<PagePosition[]>([]);
+  const lastScrollTop = useRef(0);
+  const showingCurrent = useRef(false);
+  showingCurrent.current = document.status === "ready" && document.current;
+
+  const elementRef = (pageNumber: number) => {
+    let ref = elementRefs.get(pageNumber);
+    if (!ref) {
+      ref = (element) => (element ? registry.set(pageNumber, element) : registry.delete(pageNumber));
+      elementRefs.set(pageNumber, ref);
+    }
+    return ref;
+  };
+
+  const updateViewport = useCallback(() => {
+    const area = areaRef.current;
+    if (!area) return;
+    const top = area.scrollTop;
+    const scrollingDown = top >= lastScrollTop.current;
+    lastScrollTop.current = top;
+    queue.setViewport(visiblePages(positions.current, top, top + area.clientHeight), scrollingDown, positions.current.length);
+  }, [queue]);
+
+  // Pages stand in one column with the area's padding above and its gap between them.
+  useLayoutEffect(() => {
+    const area = areaRef.current;
+    if (!area || !pages) {
+      positions.current = [];
+      return;
+    }
+    const style = getComputedStyle(area);
+    const padding = Number.parseFloat(style.paddingTop) || 0;
+    const gap = Number.parseFloat(style.rowGap) || 0;
+    positions.current = layoutPages(
+      pages.map((page) => page.height),
+      zoom,
+      padding,
+      gap,
+    );
+    updateViewport();
+  }, [pages, zoom, updateViewport]);
+
+  // The pages on screen may belong to a document that a reload has already released.
+  useLayoutEffect(() => {
+    queue.setSuspended(document.status === "ready" && !document.current);
+  }, [document, queue]);
+
+  useEffect(() => {
+    const area = areaRef.current;
+    if (!area || !pages) return;
+    const onScroll = () => {
+      setCurrentPage(currentPageAt(positions.current, area.scrollTop + area.clientHeight / 2));
+      updateViewport();
+    };
+    area.addEventListener("scroll", onScroll, { passive: true });
+    const resize = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(updateViewport);
+    resize?.observe(area);
+    return () => {
+      area.removeEventListener("scroll", onScroll);
+      resize?.disconnect();
+    };
+  }, [pages, updateViewport]);
+
+  const shared: SharedPageProps = useMemo(
+    () => ({
+      zoom,
+      filePath: props.filePath,
+      annotations: props.annotations,
+      tool: props.tool,
+      selectedColor: props.selectedColor,
+      brushWidth: props.brushWidth,
+      opacity: props.opacity,
+      hoveredId: props.hoveredAnnotationId,
+      activeId: props.activeAnnotationId,
+      onHover: props.onHoverAnnotation,
+      onSelect: props.onAnnotationClick,
+      onCreate: props.onCreate,
+      onDelete: props.onDelete,
+      renderQueue: queue,
+      paintLayer: props.paintLayer,
+    }),
+    [
+      zoom,
+      props.filePath,
+      props.annotations,
+      props.tool,
+      props.selectedColor,
+      props.brushWidth,
+      props.opacity,
+      props.hoveredAnnotationId,
+      props.activeAnnotationId,
+      props.onHoverAnnotation,
+      props.onAnnotationClick,
+      props.onCreate,
+      props.onDelete,
+      queue,
+      props.paintLayer,
+    ],
+  );
+
+  // The same elements from render to render: a scroll or a zoom leaves the
+  // thousands of page slots untouched.
+  const slots = useMemo(
+    () =>
+      pages?.map((page, index) => (
+        <PageSlot key={index} page={page} pageNumber={index + 1} renderQueue={queue} elementRef={elementRef(index + 1)} />
+      )),
+    [pages, queue],
+  );
+
+  const goToPage = (pageNumber: number) => {
+    const element = registry.get(pageNumber);
+    const area = areaRef.current;
+    if (!element || !area) return;
+    const offset = element.getBoundingClientRect().top - area.getBoundingClientRect().top - area.clientTop + area.scrollTop;
+    area.scrollTo({ top: offset - pageScrollMargin, behavior: "smooth" });
+  };
+
+  useEffect(() => {
+    if (jumpKey == null || jumpToPage == null || jumpToPage < 1 || !showingCurrent.current) return;
+    goToPage(jumpToPage);
+  }, [jumpKey, jumpToPage]);
+
+  return (
+    <div class="pdf-document-view">
+      <ViewerControls
+        fileName={props.fileName}
+        loading={document.status === "loading"}
+        pages={pages && { current: currentPage, count: pages.length }}
+        zoom={zoom}
+        onPrevious={() => goToPage(currentPage - 1)}
+        onNext={() => goToPage(currentPage + 1)}
+        onZoomOut={() => setZoom(zoomOut)}
+        onZoomIn={() => setZoom(zoomIn)}
+        onZoomReset={() => setZoom(defaultZoom)}
+      />
+      <div ref={areaRef} class="viewer-canvas" style={{ "--page-zoom": zoom }}>
+        {document.status === "failed" && (
+          <p class="viewer-message" role="alert">
+            {document.message}
+          </p>
+        )}
+        <SharedPagePropsContext.Provider value={shared}>{slots}</SharedPagePropsContext.Provider>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,52 @@
+// The thin bar above the pages: file name, page indicator with previous and next, and the zoom controls.
+import { zoomPercent } from "./zoom";
+
+export interface ViewerControlsProps {
+  fileName: string;
+  /** Null while the document is loading or could not be opened. */
+  pages: { current: number; count: number } | null;
+  loading: boolean;
+  zoom: number;
+  onPrevious: () => void;
+  onNext: () => void;
+  onZoomOut: () => void;
+  onZoomIn: () => void;
+  onZoomReset: () => void;
+}
+
+export function ViewerControls({ fileName, pages, loading, zoom, ...on }: ViewerControlsProps) {
+  return (
+    <div class="viewer-controls">
+      <span class="file-name">{fileName}</span>
+      <span class="spacer" />
+      {loading && <span class="label">Loading…</span>}
+      {pages && (
+        <>
+          <span class="group">
+            <button type="button" aria-label="Previous page" disabled={pages.current <= 1} onClick={on.onPrevious}>
+              ‹
+            </button>
+            <span class="label">
+              {pages.current} / {pages.count}
+            </span>
+            <button type="button" aria-label="Next page" disabled={pages.current >= pages.count} onClick={on.onNext}>
+              ›
+            </button>
+          </span>
+          <span class="group">
+            <button type="button" aria-label="Zoom out" onClick={on.onZoomOut}>
+              −
+            </button>
+            <span class="label">{zoomPercent(zoom)}%</span>
+            <button type="button" aria-label="Zoom in" onClick={on.onZoomIn}>
+              +
+            </button>
+            <button type="button" aria-label="Reset zoom" onClick={on.onZoomReset}>
+              ↺
+            </button>
+          </span>
+        </>
+      )}
+    </div>
+  );
+}

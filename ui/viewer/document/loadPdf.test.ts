@@ -1,0 +1,78 @@
+import { describe, expect, it, vi } from "vitest";
+import type { PDFDocumentProxy } from "pdfjs-dist";
+import { loadPdf, type PdfOpener } from "./loadPdf";
+
+/** An engine that opens a document of the given page sizes when the test says so. */
+function fakeEngine(sizes: [number, number][]) {
+  const handed: Uint8Array[] = [];
+  const destroy = vi.fn(() => Promise.resolve());
+  let arrive!: () => void;
+  let fail!: (error: Error) => void;
+  const document = {
+    numPages: sizes.length,
+    getPage: async (n: number) => ({ n, getViewport: () => ({ width: sizes[n - 1][0], height: sizes[n - 1][1] }) }),
+  } as unknown as PDFDocumentProxy;
+  const open: PdfOpener = (bytes) => {
+    handed.push(bytes);
+    return {
+      promise: new Promise((resolve, reject) => {
+        arrive = () => resolve(document);
+        fail = reject;
+      }),
+      destroy,
+    };
+  };
+  return { open, handed, destroy, arrive: () => arrive(), fail: (e: Error) => fail(e) };
+}
+
+describe("loadPdf", () => {
+  it("hands the engine a copy of the bytes and lists every page with its size at zoom 1", async () => {
+    const engine = fakeEngine([[612, 792], [792, 612]]);
+    const bytes = new Uint8Array([37, 80, 68, 70]);
+    const load = loadPdf(bytes, engine.open);
+    expect(engine.handed[0]).toEqual(bytes);
+    expect(engine.handed[0]).not.toBe(bytes);
+    engine.arrive();
+    const pages = await load.result;
+    expect(pages!.map(({ width, height }) => [width, height])).toEqual([[612, 792], [792, 612]]);
+    expect(engine.destroy).not.toHaveBeenCalled();
+  });
+
+  it("an abandoned load yields nothing and releases the document, arrived or not", async () => {
+    const early = fakeEngine([[612, 792]]);
+    const load = loadPdf(new Uint8Array(1), early.open);
+    load.abandon();
+    expect(early.destroy).toHaveBeenCalled();
+    early.arrive();
+    expect(await load.result).toBeNull();
+
+    const late = fakeEngine([[612, 792]]);
+    const finished = loadPdf(new Uint8Array(1), late.open);
+    late.arrive();
+    await finished.result;
+    finished.abandon();
+    expect(late.destroy).toHaveBeenCalled();
+  });
+
+  it("rejects with the engine's error, or for a document without pages, and releases the document", async () => {
+    const damaged = fakeEngine([]);
+    const load = loadPdf(new Uint8Array(1), damaged.open);
+    damaged.fail(Object.assign(new Error("Invalid PDF structure."), { name: "InvalidPDFException" }));
+    await expect(load.result).rejects.toMatchObject({ name: "InvalidPDFException" });
+    expect(damaged.destroy).toHaveBeenCalled();
+
+    const empty = fakeEngine([]);
+    const emptyLoad = loadPdf(new Uint8Array(1), empty.open);
+    empty.arrive();
+    await expect(emptyLoad.result).rejects.toMatchObject({ name: "NoPagesError" });
+    expect(empty.destroy).toHaveBeenCalled();
+  });
+
+  it("a failure after abandonment is not reported", async () => {
+    const engine = fakeEngine([]);
+    const load = loadPdf(new Uint8Array(1), engine.open);
+    load.abandon();
+    engine.fail(new Error("Worker was destroyed"));
+    expect(await load.result).toBeNull();
+  });
+});

@@ -1,0 +1,58 @@
+// Loading a PDF for the document view: a copy of the bytes to the engine, every page's size, and abandonment by a newer load.
+import type { PDFDocumentProxy, PDFPageProxy } from "pdfjs-dist";
+import { NoPagesError } from "../engine/loadFailure";
+
+/** One page of the open PDF: the engine's handle and the page's size at zoom 1 in CSS pixels, rotation applied. */
+export interface PdfPageInfo {
+  proxy: PDFPageProxy;
+  width: number;
+  height: number;
+}
+
+export interface PdfOpener {
+  (bytes: Uint8Array): { promise: Promise<PDFDocumentProxy>; destroy(): Promise<void> };
+}
+
+export interface PdfLoad {
+  /** The page list; null once the load has been abandoned. Rejects when the engine cannot open the document. */
+  result: Promise<PdfPageInfo[] | null>;
+  /** Marks the load abandoned and releases its document, whether it has arrived or not. */
+  abandon(): void;
+}
+
+export function loadPdf(fileData: Uint8Array, open: PdfOpener): PdfLoad {
+  let abandoned = false;
+  // The engine takes the bytes it is given over to its worker; the caller's stay whole.
+  const opening = open(fileData.slice());
+  const release = () => void opening.destroy().catch(() => {});
+
+  const result = (async () => {
+    try {
+      const document = await opening.promise;
+      if (abandoned) return null;
+      if (document.numPages < 1) throw new NoPagesError();
+      // The size requests are independent; asking for all at once lets the
+      // worker answer them back to back.
+      const pages = await Promise.all(
+        Array.from({ length: document.numPages }, async (_, index) => {
+          const proxy = await document.getPage(index + 1);
+          const { width, height } = proxy.getViewport({ scale: 1 });
+          return { proxy, width, height };
+        }),
+      );
+      return abandoned ? null : pages;
+    } catch (error) {
+      if (abandoned) return null;
+      release();
+      throw error;
+    }
+  })();
+
+  return {
+    result,
+    abandon() {
+      abandoned = true;
+      release();
+    },
+  };
+}
