@@ -8,7 +8,7 @@
 namespace kest {
 
 namespace {
-constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kAllowed{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 15> kAllowed{{
     {"dialog", "open"},
     {"dialog", "save"},
     {"dialog", "message"},
@@ -18,6 +18,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kAllowed
     {"sql", "execute"},
     {"sql", "select"},
     {"sql", "close"},
+    {"pdf", "annotate"},
     {"window", "startDragging"},
     {"window", "toggleMaximize"},
     {"app", "info"},

@@ -1,0 +1,177 @@
+// pdf.annotate through a stand-in web process: the document in and out by descriptor, error texts.
+#include "services/pdf_service.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "config/app_config.h"
+
+#include "pdf_fixtures.h"
+#include "tests/fake_bulk_channel.h"
+#include "tests/fake_dialog_provider.h"
+#include "tests/service_call.h"
+#include "tests/temp_dir.h"
+
+namespace kest {
+namespace {
+
+using test::call;
+using test::error_of;
+
+const Json kRegionOnPageOne = R"([{"page": 1, "type": "region", "color": "#E8A547",
+    "region": {"x": 0.1, "y": 0.1, "width": 0.2, "height": 0.2}}])"_json;
+
+Json annotate_args(const Json& marks, const std::string& input = "in",
+                   const std::string& output = "out") {
+  return {{"input", input}, {"output", output}, {"marks", marks}};
+}
+
+// A page whose bytes reach the host but that cannot take the result back.
+class PageThatCannotTakeBytes final : public BulkChannel {
+ public:
+  explicit PageThatCannotTakeBytes(test::FakeBulkChannel& page) : page_(page) {}
+  void send_to_page(std::string, int fd, std::uint64_t,
+                    std::function<void(Result<void>)> done) override {
+    ::close(fd);
+    post_to_main([done] { done(fail("out of memory in the page")); });
+  }
+  void receive_from_page(std::string transfer, int fd,
+                         std::function<void(Result<std::uint64_t>)> done) override {
+    page_.receive_from_page(std::move(transfer), fd, std::move(done));
+  }
+
+ private:
+  test::FakeBulkChannel& page_;
+};
+
+class PdfServiceTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  GrantedPaths granted{dir.path() / "config"};
+  test::FakeDialogProvider dialogs;
+  test::FakeBulkChannel bulk;
+  HostEnvironment env{&granted, &dialogs, &bulk, dir.path() / "config"};
+  std::unique_ptr<Service> service = make_pdf_service(env);
+};
+
+TEST_F(PdfServiceTest, PaintsTheMarksIntoACopyAndHandsItToThePage) {
+  const std::string document = test::build_pdf({.pages = {test::FixturePage{}, test::FixturePage{}},
+                                                .info = "<< /Title (Field notes) >>"});
+  bulk.page_buffers["in"] = document;
+
+  auto result = call(*service, "annotate", annotate_args(kRegionOnPageOne));
+  ASSERT_TRUE(result.ok()) << result.error();
+  const std::string& annotated = bulk.page_buffers["out"];
+  EXPECT_EQ(result.value(), Json({{"size", annotated.size()}}));
+  EXPECT_EQ(bulk.page_buffers["in"], document) << "the page's own bytes stay as they were";
+
+  auto opened = test::open_pdf(annotated);
+  ASSERT_EQ(opened.pages.size(), 2u);
+  auto marked = test::content_streams(opened.pages[0]);
+  ASSERT_EQ(marked.size(), 4u) << "q, the page's content, Q, the marks";
+  EXPECT_EQ(test::content_operations(marked[0]), std::vector<std::string>{"q"});
+  EXPECT_EQ(test::content_operations(marked[2]), std::vector<std::string>{"Q"});
+  auto ops = test::content_operations(marked[3]);
+  EXPECT_NE(std::find(ops.begin(), ops.end(), "0.9098 0.6471 0.2784 RG"), ops.end())
+      << "the region's colour";
+  EXPECT_EQ(test::content_streams(opened.pages[1]).size(), 1u);
+  QPDFObjectHandle info = opened.pdf->getTrailer().getKey("/Info");
+  EXPECT_EQ(info.getKey("/Title").getUTF8Value(), "Field notes");
+  EXPECT_EQ(info.getKey("/Producer").getUTF8Value(),
+            std::string(builtin_config().product_name) + " " +
+                std::string(builtin_config().version));
+}
+
+TEST_F(PdfServiceTest, CallsInFlightTogetherKeepTheirOwnDocuments) {
+  bulk.page_buffers["one"] = test::build_pdf({.pages = {test::FixturePage{}}});
+  bulk.page_buffers["three"] = test::build_pdf(
+      {.pages = {test::FixturePage{}, test::FixturePage{}, test::FixturePage{}}});
+
+  test::PendingCall first(*service, "annotate", annotate_args(kRegionOnPageOne, "one", "one-out"));
+  test::PendingCall second(*service, "annotate",
+                           annotate_args(kRegionOnPageOne, "three", "three-out"));
+  ASSERT_TRUE(first.wait().ok());
+  ASSERT_TRUE(second.wait().ok());
+  EXPECT_EQ(test::open_pdf(bulk.page_buffers["one-out"]).pages.size(), 1u);
+  EXPECT_EQ(test::open_pdf(bulk.page_buffers["three-out"]).pages.size(), 3u);
+}
+
+TEST_F(PdfServiceTest, DocumentsAndMarksTheWriterRefusesAreErrorTexts) {
+  const std::string plain = test::build_pdf({});
+  struct Case {
+    std::string document;
+    Json marks;
+    std::string error;
+  };
+  for (const Case& c : {
+           Case{test::encrypt_pdf(plain, "", "owner secret"), kRegionOnPageOne,
+                "the document is encrypted"},
+           Case{"", kRegionOnPageOne, "cannot read the document: the file is empty"},
+           Case{plain, R"([{"page": "one", "type": "region"}])"_json,
+                "mark 1: page must be a whole number"},
+           Case{plain, R"([{"page": 1, "type": "draw", "opacity": 2,
+                 "stroke": {"points": [], "width": 0.01}}])"_json,
+                "mark 1: opacity must lie between 0 and 1"},
+       }) {
+    bulk.page_buffers.clear();
+    bulk.page_buffers["in"] = c.document;
+    EXPECT_EQ(error_of(call(*service, "annotate", annotate_args(c.marks))), c.error);
+    EXPECT_FALSE(bulk.page_buffers.contains("out")) << "nothing is handed to the page";
+  }
+
+  bulk.page_buffers["in"] = "%PDF-1.7\nhello";
+  auto unreadable = error_of(call(*service, "annotate", annotate_args(kRegionOnPageOne)));
+  EXPECT_TRUE(unreadable.starts_with("cannot read the document: ")) << unreadable;
+}
+
+TEST_F(PdfServiceTest, APageThatCannotMoveTheBytesFailsTheCall) {
+  bulk.page_buffers["in"] = test::build_pdf({});
+  bulk.page_failure = "the page went away";
+  EXPECT_EQ(error_of(call(*service, "annotate", annotate_args(kRegionOnPageOne))),
+            "cannot take the document from the page: the page went away");
+  bulk.page_failure.reset();
+
+  bulk.reported_size = 10;
+  EXPECT_EQ(error_of(call(*service, "annotate", annotate_args(kRegionOnPageOne))),
+            "the page reported 10 bytes but handed over " +
+                std::to_string(bulk.page_buffers["in"].size()));
+  bulk.reported_size.reset();
+
+  PageThatCannotTakeBytes page(bulk);
+  HostEnvironment failing_env{&granted, &dialogs, &page, dir.path() / "config"};
+  auto failing = make_pdf_service(failing_env);
+  EXPECT_EQ(error_of(call(*failing, "annotate", annotate_args(kRegionOnPageOne))),
+            "cannot hand the annotated document to the page: out of memory in the page");
+}
+
+TEST_F(PdfServiceTest, MalformedCallsGetAnErrorText) {
+  struct Case {
+    const char* op;
+    Json args;
+    const char* error;
+  };
+  const std::string prefix = "invalid arguments for pdf.annotate: ";
+  for (const Case& c : {
+           Case{"annotate", Json::array(), "arguments must be an object"},
+           Case{"annotate", {{"output", "o"}, {"marks", Json::array()}},
+                "input must be a non-empty string"},
+           Case{"annotate", {{"input", "i"}, {"output", ""}, {"marks", Json::array()}},
+                "output must be a non-empty string"},
+           Case{"annotate", {{"input", 3}, {"output", "o"}, {"marks", Json::array()}},
+                "input must be a non-empty string"},
+           Case{"annotate", {{"input", "i"}, {"output", "o"}}, "marks must be a list"},
+           Case{"annotate", {{"input", "i"}, {"output", "o"}, {"marks", "[]"}},
+                "marks must be a list"},
+       }) {
+    EXPECT_EQ(error_of(call(*service, c.op, c.args)), prefix + c.error) << c.args.dump();
+  }
+  EXPECT_EQ(error_of(call(*service, "render", annotate_args(Json::array()))),
+            "unknown operation: pdf.render");
+  EXPECT_TRUE(bulk.page_buffers.empty()) << "no bytes were asked of the page";
+}
+
+}  // namespace
+}  // namespace kest
