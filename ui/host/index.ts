@@ -3,6 +3,7 @@ export { invoke } from "./bridge";
 export { openDialog, saveDialog, messageDialog } from "./dialogs";
 export type { DialogFilter, OpenDialogOptions, SaveDialogOptions } from "./dialogs";
 export { readFile, writeFile } from "./files";
+export { annotatePdf } from "./pdf";
 export { sql } from "./sql";
 export type { SqlValue, SqlRow, ExecuteResult } from "./sql";
 export { startDragging, toggleMaximize } from "./window";
