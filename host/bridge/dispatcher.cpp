@@ -21,7 +21,7 @@ void Dispatcher::handle(const Request& request, Reply reply) {
   for (auto& service : services_) {
     if (service->name() != request.service) continue;
     try {
-      service->call(request.op, request.args, std::move(reply));
+      service->call(request.op, request.args, reply);
     } catch (const std::exception& e) {
       // A service that throws synchronously has not replied yet.
       reply(fail(call + " failed: " + e.what()));

@@ -3,14 +3,12 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "core/json.h"
 #include "core/result.h"
 
 namespace kest {
-
-using Json = nlohmann::json;
 
 // Completes one call from the page. Must be called exactly once, on the main thread.
 using Reply = std::function<void(Result<Json>)>;

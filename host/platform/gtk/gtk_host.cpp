@@ -58,6 +58,7 @@ void on_activate(GtkApplication* app, gpointer data) {
       .cache_dir = state->dirs.cache,
       .extension_dir = state->extension_dir,
       .automation = state->options.automation,
+      .granted = state->granted.get(),
       .open_external = open_external,
   });
   state->bulk.attach(view);

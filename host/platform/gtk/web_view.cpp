@@ -79,7 +79,8 @@ WebKitWebView* create_web_view(const WebViewOptions& options) {
                                                             options.extension_dir.c_str());
   }
   webkit_web_context_set_automation_allowed(context.get(), options.automation);
-  register_app_scheme(context.get(), options.context->assets);
+  register_app_scheme(context.get(), options.context->assets,
+                      options.automation ? options.granted : nullptr);
 
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   GObjectPtr<WebKitSettings> settings(webkit_settings_new());

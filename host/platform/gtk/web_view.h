@@ -9,6 +9,7 @@
 
 #include "app/app_context.h"
 #include "bridge/dispatcher.h"
+#include "services/granted_paths.h"
 
 namespace kest::gtk {
 
@@ -19,6 +20,7 @@ struct WebViewOptions {
   std::filesystem::path cache_dir;
   std::filesystem::path extension_dir;
   bool automation;
+  const GrantedPaths* granted;
   // Opens an http(s) or mailto link outside the web view.
   std::function<void(const std::string& uri)> open_external;
 };

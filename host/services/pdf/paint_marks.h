@@ -1,16 +1,14 @@
 // The marks to paint, read from the annotation records the page sends.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <variant>
 #include <vector>
 
+#include "core/json.h"
 #include "core/result.h"
 #include "services/pdf/hex_color.h"
 
 namespace kest {
-
-using Json = nlohmann::json;
 
 // Page-normalised geometry: fractions of the page as shown, origin top-left, y down.
 struct NormPoint {
