@@ -3,7 +3,6 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } fr
 import type { Annotation } from "../../store/annotation";
 import type { ToolMode } from "../../app/tools";
 import { PageSlot, SharedPagePropsContext, type SharedPageProps } from "../page/PageSlot";
-import type { PaintLayerComponent } from "../page/paintLayerSlot";
 import { RenderQueue } from "../render/renderQueue";
 import { currentPageAt, layoutPages, pageScrollMargin, visiblePages, type PagePosition } from "./pageLayout";
 import { usePdfDocument } from "./usePdfDocument";
@@ -28,8 +27,6 @@ export interface PdfDocumentViewProps {
   tool: ToolMode;
   jumpToPage?: number | null;
   jumpKey?: number | null;
-  /** The freehand paint layer placed over every page near the viewport. */
-  paintLayer?: PaintLayerComponent;
 }
 
 export function PdfDocumentView(props: PdfDocumentViewProps) {
@@ -121,7 +118,6 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
       onCreate: props.onCreate,
       onDelete: props.onDelete,
       renderQueue: queue,
-      paintLayer: props.paintLayer,
     }),
     [
       zoom,
@@ -138,7 +134,6 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
       props.onCreate,
       props.onDelete,
       queue,
-      props.paintLayer,
     ],
   );
 

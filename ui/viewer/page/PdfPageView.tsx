@@ -2,6 +2,7 @@
 import { useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { Annotation, Stroke } from "../../store/annotation";
 import type { ToolMode } from "../../app/tools";
+import { PaintLayer } from "../../ink/PaintLayer";
 import type { PdfPageInfo } from "../document/loadPdf";
 import { buildTextLayer } from "../engine/pdfEngine";
 import { HighlightGesture, type HighlightSurface } from "../highlight/highlightGesture";
@@ -10,7 +11,6 @@ import type { RenderQueue } from "../render/renderQueue";
 import { toNormPoint } from "./frameCoordinates";
 import { MarkOverlays } from "./MarkOverlays";
 import { newDrawMark, newHighlightMark, newRegionMark } from "./newMark";
-import type { PaintLayerComponent } from "./paintLayerSlot";
 import { regionFromDrag, type RegionDrag } from "./regionDrag";
 import "./page.css";
 
@@ -34,11 +34,10 @@ export interface PdfPageViewProps {
   renderQueue: RenderQueue;
   /** Receives the page's outer element when it is mounted, and null when it is removed. */
   elementRef?: (element: HTMLElement | null) => void;
-  paintLayer?: PaintLayerComponent;
 }
 
 export function PdfPageView(props: PdfPageViewProps) {
-  const { page, pageNumber, zoom, annotations, tool, renderQueue, paintLayer: PaintLayer } = props;
+  const { page, pageNumber, zoom, annotations, tool, renderQueue } = props;
   const frameRef = useRef<HTMLDivElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const textLayerRef = useRef<HTMLDivElement>(null);
@@ -86,9 +85,12 @@ export function PdfPageView(props: PdfPageViewProps) {
     if (tool === "highlight") highlight.press(event, surface());
     else if (tool === "region") {
       const frame = frameRef.current!;
+      const box = frame.getBoundingClientRect();
+      // A page without area cannot measure a region.
+      if (!(box.width > 0 && box.height > 0)) return;
       event.preventDefault();
       frame.setPointerCapture(event.pointerId);
-      const point = toNormPoint(event.clientX, event.clientY, frame.getBoundingClientRect());
+      const point = toNormPoint(event.clientX, event.clientY, box);
       dragRef.current = { start: point, current: point };
       setDrag(dragRef.current);
     }
@@ -155,22 +157,20 @@ export function PdfPageView(props: PdfPageViewProps) {
           onHover={props.onHover}
           onMarkClick={applyMarkClick}
         />
-        {PaintLayer && (
-          <PaintLayer
-            width={width}
-            height={height}
-            active={tool === "draw"}
-            color={props.selectedColor}
-            brushWidth={props.brushWidth}
-            activeOpacity={props.opacity}
-            paintAnnotations={strokes}
-            hoveredId={props.hoveredId}
-            activeId={props.activeId}
-            onStrokeFinished={onStrokeFinished}
-            onHover={props.onHover}
-            onSelect={onStrokeSelect}
-          />
-        )}
+        <PaintLayer
+          width={width}
+          height={height}
+          active={tool === "draw"}
+          color={props.selectedColor}
+          brushWidth={props.brushWidth}
+          activeOpacity={props.opacity}
+          paintAnnotations={strokes}
+          hoveredId={props.hoveredId}
+          activeId={props.activeId}
+          onStrokeFinished={onStrokeFinished}
+          onHover={props.onHover}
+          onSelect={onStrokeSelect}
+        />
       </div>
     </div>
   );
