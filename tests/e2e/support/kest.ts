@@ -157,7 +157,7 @@ export class Kest {
     return this.session.executeAsync<HostReply<T>>(
       `const [service, op, args, done] = arguments;
        window.webkit.messageHandlers.kest.postMessage({ service, op, args })
-         .then((value) => done({ ok: true, value }), (e) => done({ ok: false, error: e.message }));`,
+         .then((text) => done({ ok: true, value: JSON.parse(text) }), (e) => done({ ok: false, error: e.message }));`,
       service,
       op,
       args,
