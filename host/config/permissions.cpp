@@ -8,7 +8,7 @@
 namespace kest {
 
 namespace {
-constexpr std::array<std::pair<std::string_view, std::string_view>, 15> kAllowed{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kAllowed{{
     {"dialog", "open"},
     {"dialog", "save"},
     {"dialog", "message"},
@@ -25,6 +25,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 15> kAllowed
     // Exists only under automation, where end-to-end tests answer the dialogs.
     {"automation", "queueDialogAnswers"},
     {"automation", "dialogRequests"},
+    {"automation", "dropFiles"},
+    {"automation", "openedLinks"},
 }};
 }  // namespace
 

@@ -50,7 +50,8 @@ namespace {
 
 class AutomationService final : public Service {
  public:
-  explicit AutomationService(ScriptedDialogs& dialogs) : dialogs_(dialogs) {}
+  AutomationService(ScriptedDialogs& dialogs, AutomationHooks hooks)
+      : dialogs_(dialogs), hooks_(std::move(hooks)) {}
   std::string_view name() const override { return "automation"; }
 
   void call(std::string_view op, const Json& args, Reply reply) override {
@@ -68,17 +69,30 @@ class AutomationService final : public Service {
       return reply(Json(nullptr));
     }
     if (op == "dialogRequests") return reply(dialogs_.requests());
+    if (op == "openedLinks") return reply(hooks_.opened_links());
+    if (op == "dropFiles") {
+      auto paths = args.find("paths");
+      if (paths == args.end() || !paths->is_array()) return reply(fail("paths must be an array"));
+      std::vector<std::string> list;
+      for (const auto& p : *paths) {
+        if (!p.is_string()) return reply(fail("paths must be strings"));
+        list.push_back(p.get<std::string>());
+      }
+      hooks_.drop_files(list);
+      return reply(Json(nullptr));
+    }
     reply(fail("unknown operation: automation." + std::string(op)));
   }
 
  private:
   ScriptedDialogs& dialogs_;
+  AutomationHooks hooks_;
 };
 
 }  // namespace
 
-std::unique_ptr<Service> make_automation_service(ScriptedDialogs& dialogs) {
-  return std::make_unique<AutomationService>(dialogs);
+std::unique_ptr<Service> make_automation_service(ScriptedDialogs& dialogs, AutomationHooks hooks) {
+  return std::make_unique<AutomationService>(dialogs, std::move(hooks));
 }
 
 }  // namespace kest

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bridge/service.h"
 #include "services/dialog_provider.h"
@@ -29,8 +30,16 @@ class ScriptedDialogs final : public DialogProvider {
   Json requests_ = Json::array();
 };
 
+// What else a test may do or observe under automation, supplied by the platform.
+struct AutomationHooks {
+  // Delivers paths as if they had been dropped on the window.
+  std::function<void(const std::vector<std::string>&)> drop_files;
+  // The links the app handed to the system's default handler, in order.
+  std::function<Json()> opened_links;
+};
+
 // The "automation" service through which the test drives ScriptedDialogs.
 // Registered only when the host runs under automation.
-std::unique_ptr<Service> make_automation_service(ScriptedDialogs& dialogs);
+std::unique_ptr<Service> make_automation_service(ScriptedDialogs& dialogs, AutomationHooks hooks);
 
 }  // namespace kest

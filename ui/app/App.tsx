@@ -6,6 +6,7 @@ import { Toolbar } from "../chrome/Toolbar";
 import { WelcomeScreen } from "../chrome/WelcomeScreen";
 import { NotesPane } from "../notes/NotesPane";
 import { createDefaultWorkspace } from "./defaultWorkspace";
+import { useFileDrops } from "./fileDrops";
 import { useKeyCommands } from "./keyCommands";
 import { brushCursor, selectionColor } from "./markStyle";
 import { Notice } from "./Notice";
@@ -54,6 +55,7 @@ export function App({ workspace: given }: AppProps) {
     setActiveId: workspace.clearSelection,
     setAboutOpen,
   });
+  useFileDrops(workspace.openDroppedFile);
 
   const filteredAnnotations = useMemo(() => filterAnnotations(annotations, searchQuery), [annotations, searchQuery]);
   const hasMarks = openDocument !== null && annotations.length > 0;

@@ -132,6 +132,13 @@ export class WorkspaceController {
       console.debug("[kest] open cancelled");
       return;
     }
+    await this.openPath(path, request);
+  };
+
+  /** Opens a file dropped on the window: the host granted it as a dialog would have. */
+  openDroppedFile = (path: string): Promise<void> => this.openPath(path, ++this.openRequests);
+
+  private async openPath(path: string, request: number): Promise<void> {
     const name = fileNameOf(path);
     let data: Uint8Array;
     try {
@@ -154,7 +161,7 @@ export class WorkspaceController {
       history: emptyHistory,
     });
     await this.reloadAnnotations();
-  };
+  }
 
   reloadAnnotations = async (): Promise<void> => {
     const document = this.state.openDocument;

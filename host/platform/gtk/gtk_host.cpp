@@ -10,6 +10,7 @@
 #include "bridge/dispatcher.h"
 #include "platform/gtk/automation.h"
 #include "platform/gtk/extension_bulk_channel.h"
+#include "platform/gtk/file_drops.h"
 #include "platform/gtk/native_dialogs.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/main_window.h"
@@ -39,11 +40,17 @@ struct HostState {
   HostEnvironment env;  // lives as long as the services that were given it
   Dispatcher dispatcher;
   GtkWindow* window = nullptr;
+  Json opened_links = Json::array();  // under automation, instead of opening them
 };
 
-void open_external(const std::string& uri) {
+void open_external(HostState* state, const std::string& uri) {
+  if (state->options.automation) {
+    // A test run must not start the user's browser; the test reads the links back.
+    state->opened_links.push_back(uri);
+    return;
+  }
   // The system's default handler takes the link, never the web view.
-  gtk_show_uri(nullptr, uri.c_str(), GDK_CURRENT_TIME);
+  gtk_show_uri(state->window, uri.c_str(), GDK_CURRENT_TIME);
 }
 
 void on_activate(GtkApplication* app, gpointer data) {
@@ -59,10 +66,11 @@ void on_activate(GtkApplication* app, gpointer data) {
       .extension_dir = state->extension_dir,
       .automation = state->options.automation,
       .granted = state->granted.get(),
-      .open_external = open_external,
+      .open_external = [state](const std::string& uri) { open_external(state, uri); },
   });
   state->bulk.attach(view);
   state->window = gtk::create_main_window(app, config, view);
+  gtk::intercept_file_drops(gtk_window_get_child(state->window), view, *state->granted);
   state->native_dialogs.set_parent(state->window);
 
   DialogProvider* dialogs = state->options.automation
@@ -75,7 +83,12 @@ void on_activate(GtkApplication* app, gpointer data) {
   state->dispatcher.add(gtk::make_window_service(state->window, GTK_WIDGET(view)));
   state->dispatcher.add(make_app_info_service(config));
   if (state->options.automation) {
-    state->dispatcher.add(make_automation_service(state->scripted_dialogs));
+    state->dispatcher.add(make_automation_service(
+        state->scripted_dialogs,
+        {.drop_files = [state, view](const std::vector<std::string>& paths) {
+           gtk::deliver_dropped_paths(view, *state->granted, paths);
+         },
+         .opened_links = [state] { return state->opened_links; }}));
     gtk::serve_automation(view, config);
   }
 }

@@ -20,7 +20,7 @@ window.kest-main.solid-csd {
   box-shadow: none;
 }
 windowcontrols.kest-controls {
-  margin: 6px 0 0 8px;
+  margin: 17px 0 0 8px; /* centred on the toolbar's title line */
   padding: 0;
   border-spacing: 4px;
 }

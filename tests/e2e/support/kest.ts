@@ -164,6 +164,39 @@ export class Kest {
     );
   }
 
+  /**
+   * Real pointer input through the X server (XTEST), at points of the page. The
+   * window sits at the screen's origin without a frame, so page and screen
+   * coordinates agree. (This WebKitGTK build answers WebDriver's pointer actions
+   * with "unsupported operation".)
+   */
+  async pointer(...steps: Array<["move", number, number] | ["down"] | ["up"]>): Promise<void> {
+    const { x, y } = await this.session.windowRect();
+    const args: string[] = [];
+    for (const step of steps) {
+      if (step[0] === "move") args.push("mousemove", String(Math.round(x + step[1])), String(Math.round(y + step[2])));
+      else args.push(step[0] === "down" ? "mousedown" : "mouseup", "1");
+      args.push("sleep", "0.02");
+    }
+    const done = spawnSync("xdotool", args, { env: profileEnv(this.profile), encoding: "utf8" });
+    if (done.status !== 0) throw new Error(`xdotool failed: ${done.stderr}`);
+  }
+
+  clickAt(x: number, y: number): Promise<void> {
+    return this.pointer(["move", x, y], ["down"], ["up"]);
+  }
+
+  /** A real click in the middle of the first element matching `css`. */
+  async click(css: string): Promise<void> {
+    const box = await this.execute<{ x: number; y: number } | null>(
+      `const r = document.querySelector(arguments[0])?.getBoundingClientRect();
+       return r ? { x: r.left + r.width / 2, y: r.top + r.height / 2 } : null;`,
+      css,
+    );
+    if (!box) throw new Error(`nothing to click at ${css}`);
+    await this.clickAt(box.x, box.y);
+  }
+
   /** Answers the next dialogs the app opens: a path, or null for cancel. */
   async queueDialogAnswers(...answers: (string | null)[]): Promise<void> {
     const reply = await this.callHost("automation", "queueDialogAnswers", { answers });
