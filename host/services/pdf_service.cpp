@@ -99,8 +99,8 @@ class ReceivedDocument {
 Result<void> write_all(const UniqueFd& file, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::pwrite(file.get(), bytes.data() + done, bytes.size() - done,
-                         static_cast<off_t>(done));
+    ssize_t n =
+        ::pwrite(file.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail("cannot keep the annotated document: " + system_text(errno));
     done += static_cast<std::size_t>(n);
@@ -140,8 +140,8 @@ void reply_on_main(Reply reply, Result<Json> result) {
 using Args = std::shared_ptr<const AnnotateArgs>;
 
 // Main thread: the page reads the annotated document from its anonymous file.
-void send(BulkChannel* bulk, Args args, const std::shared_ptr<UniqueFd>& output,
-          std::uint64_t size, Reply reply) {
+void send(BulkChannel* bulk, Args args, const std::shared_ptr<UniqueFd>& output, std::uint64_t size,
+          Reply reply) {
   bulk->send_to_page(args->output, output->release(), size, [reply, size](Result<void> sent) {
     if (!sent) {
       return reply(fail("cannot hand the annotated document to the page: " + sent.error()));
@@ -181,13 +181,15 @@ void receive(BulkChannel* bulk, Args args, Reply reply) {
   if (!page_fd) return reply(fail(page_fd.error()));
   bulk->receive_from_page(
       args->input, page_fd.value(),
-      [bulk, args, reply, input = input.value()](Result<std::uint64_t> written) {
+      // The input moves along rather than being shared: its memory goes once the writer is done.
+      [bulk, args, reply, input = input.value()](Result<std::uint64_t> written) mutable {
         if (!written) {
           return reply(fail("cannot take the document from the page: " + written.error()));
         }
-        TaskPool::shared().run([bulk, args, reply, input, size = written.value()] {
-          annotate(bulk, args, input, size, reply);
-        });
+        TaskPool::shared().run(
+            [bulk, args, reply, input = std::move(input), size = written.value()]() mutable {
+              annotate(bulk, args, std::move(input), size, reply);
+            });
       });
 }
 

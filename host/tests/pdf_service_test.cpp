@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "config/app_config.h"
-
 #include "pdf_fixtures.h"
 #include "tests/fake_bulk_channel.h"
 #include "tests/fake_dialog_provider.h"
@@ -58,8 +57,8 @@ class PdfServiceTest : public ::testing::Test {
 };
 
 TEST_F(PdfServiceTest, PaintsTheMarksIntoACopyAndHandsItToThePage) {
-  const std::string document = test::build_pdf({.pages = {test::FixturePage{}, test::FixturePage{}},
-                                                .info = "<< /Title (Field notes) >>"});
+  const std::string document = test::build_pdf(
+      {.pages = {test::FixturePage{}, test::FixturePage{}}, .info = "<< /Title (Field notes) >>"});
   bulk.page_buffers["in"] = document;
 
   auto result = call(*service, "annotate", annotate_args(kRegionOnPageOne));
@@ -80,15 +79,15 @@ TEST_F(PdfServiceTest, PaintsTheMarksIntoACopyAndHandsItToThePage) {
   EXPECT_EQ(test::content_streams(opened.pages[1]).size(), 1u);
   QPDFObjectHandle info = opened.pdf->getTrailer().getKey("/Info");
   EXPECT_EQ(info.getKey("/Title").getUTF8Value(), "Field notes");
-  EXPECT_EQ(info.getKey("/Producer").getUTF8Value(),
-            std::string(builtin_config().product_name) + " " +
-                std::string(builtin_config().version));
+  EXPECT_EQ(
+      info.getKey("/Producer").getUTF8Value(),
+      std::string(builtin_config().product_name) + " " + std::string(builtin_config().version));
 }
 
 TEST_F(PdfServiceTest, CallsInFlightTogetherKeepTheirOwnDocuments) {
   bulk.page_buffers["one"] = test::build_pdf({.pages = {test::FixturePage{}}});
-  bulk.page_buffers["three"] = test::build_pdf(
-      {.pages = {test::FixturePage{}, test::FixturePage{}, test::FixturePage{}}});
+  bulk.page_buffers["three"] =
+      test::build_pdf({.pages = {test::FixturePage{}, test::FixturePage{}, test::FixturePage{}}});
 
   test::PendingCall first(*service, "annotate", annotate_args(kRegionOnPageOne, "one", "one-out"));
   test::PendingCall second(*service, "annotate",
@@ -156,14 +155,18 @@ TEST_F(PdfServiceTest, MalformedCallsGetAnErrorText) {
   const std::string prefix = "invalid arguments for pdf.annotate: ";
   for (const Case& c : {
            Case{"annotate", Json::array(), "arguments must be an object"},
-           Case{"annotate", {{"output", "o"}, {"marks", Json::array()}},
+           Case{"annotate",
+                {{"output", "o"}, {"marks", Json::array()}},
                 "input must be a non-empty string"},
-           Case{"annotate", {{"input", "i"}, {"output", ""}, {"marks", Json::array()}},
+           Case{"annotate",
+                {{"input", "i"}, {"output", ""}, {"marks", Json::array()}},
                 "output must be a non-empty string"},
-           Case{"annotate", {{"input", 3}, {"output", "o"}, {"marks", Json::array()}},
+           Case{"annotate",
+                {{"input", 3}, {"output", "o"}, {"marks", Json::array()}},
                 "input must be a non-empty string"},
            Case{"annotate", {{"input", "i"}, {"output", "o"}}, "marks must be a list"},
-           Case{"annotate", {{"input", "i"}, {"output", "o"}, {"marks", "[]"}},
+           Case{"annotate",
+                {{"input", "i"}, {"output", "o"}, {"marks", "[]"}},
                 "marks must be a list"},
        }) {
     EXPECT_EQ(error_of(call(*service, c.op, c.args)), prefix + c.error) << c.args.dump();
