@@ -87,12 +87,12 @@ describe("App", () => {
     const { container } = mount(<App />);
     await openThroughWelcome(container, "photo.png");
     expect(workspaceOf(container).getAttribute("data-tool")).toBe("draw");
-    expect(container.querySelector("[data-slot=image-view]")).not.toBeNull();
+    expect(container.querySelector(".image-view")).not.toBeNull();
     expect(localStorage.getItem("kest.tool")).toBe("draw");
 
     await openWithKeys("paper.pdf");
     expect(workspaceOf(container).getAttribute("data-tool")).toBe("draw");
-    expect(container.querySelector("[data-slot=pdf-document-view]")).not.toBeNull();
+    expect(container.querySelector(".pdf-document-view")).not.toBeNull();
   });
 
   it("keeps the welcome screen for a document of neither type while the tool applies to it", async () => {
