@@ -1,8 +1,8 @@
 // Start-up failures end the process with 101 and a message on standard error.
-import { spawnSync } from "node:child_process";
-import { copyFileSync, mkdtempSync } from "node:fs";
+import { spawn, spawnSync } from "node:child_process";
+import { copyFileSync, existsSync, mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { kestBinary, newProfile, profileEnv } from "./support/kest";
 
@@ -34,5 +34,30 @@ describe("start-up failures", () => {
     const result = run(kestBinary, profileEnv(newProfile()), ["--frobnicate"]);
     expect(result.status).toBe(2);
     expect(result.stderr).toContain("unknown argument: --frobnicate");
+  });
+
+  it("runs from an installed tree, with its launcher and icons", async () => {
+    const prefix = mkdtempSync(join(tmpdir(), "kest-prefix-"));
+    const install = spawnSync("cmake", ["--install", dirname(kestBinary), "--prefix", prefix], { encoding: "utf8" });
+    expect(install.status, install.stderr).toBe(0);
+    for (const file of [
+      "bin/kest",
+      "share/applications/com.kest.app.desktop",
+      "share/icons/hicolor/32x32/apps/com.kest.app.png",
+      "share/icons/hicolor/256x256/apps/com.kest.app.png",
+    ]) {
+      expect(existsSync(join(prefix, file)), file).toBe(true);
+    }
+    // Started from elsewhere, it finds its extension and stays up.
+    const app = spawn(join(prefix, "bin", "kest"), [], { env: profileEnv(newProfile()), cwd: "/", stdio: "ignore" });
+    const exited = await new Promise<number | null>((resolve) => {
+      const timer = setTimeout(() => resolve(null), 3000);
+      app.once("exit", (code) => {
+        clearTimeout(timer);
+        resolve(code);
+      });
+    });
+    app.kill();
+    expect(exited).toBeNull();
   });
 });
