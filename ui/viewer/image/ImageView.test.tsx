@@ -1,8 +1,23 @@
 // The image viewer in use: loading and zoom, an undecodable file, the object URL's life, and the tools over the picture.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act } from "preact/test-utils";
 import { click, fire, mount } from "../../chrome/testing/mount";
 import type { Annotation } from "../../store/annotation";
 import { ImageView, type ImageViewProps } from "./ImageView";
+import type { TiffDecoding } from "./decodeTiff";
+
+const tiffDecodings = vi.hoisted(() => [] as Array<{ resolve: (png: Blob) => void; reject: (e: Error) => void; cancel: () => void }>);
+vi.mock("./decodeTiff", () => ({
+  decodeTiff(): TiffDecoding {
+    let settle!: { resolve: (png: Blob) => void; reject: (e: Error) => void };
+    const promise = new Promise<Blob>((resolve, reject) => (settle = { resolve, reject }));
+    const cancel = vi.fn();
+    tiffDecodings.push({ ...settle, cancel });
+    return { promise, cancel };
+  },
+}));
+
+const tiffBytes = () => new Uint8Array([0x49, 0x49, 42, 0, 8, 0, 0, 0, 0, 0]);
 
 function mark(id: string, over: Partial<Annotation>): Annotation {
   return {
@@ -125,6 +140,43 @@ describe("ImageView frame and zoom", () => {
     expect(revoke.mock.calls).toEqual([[first]]);
     view.rerender(<p />);
     expect(revoke.mock.calls).toEqual([[first], [second]]);
+  });
+});
+
+describe("ImageView with a TIFF file", () => {
+  beforeEach(() => tiffDecodings.splice(0));
+
+  it("shows nothing until the decoder's PNG arrives, then shows it; a replaced file stops its decoding", async () => {
+    const { props, view, image, frame } = setUp({ fileData: tiffBytes(), fileName: "scan.tif" });
+    expect(view.container.querySelector("img")).toBeNull();
+    expect(frame()!.style.width).toBe("0px");
+
+    const png = new Blob([new Uint8Array([0x89])], { type: "image/png" });
+    await act(async () => tiffDecodings[0]!.resolve(png));
+    const src = image().getAttribute("src")!;
+    expect(src).toMatch(/^blob:/);
+    load(image(), 640, 480);
+    expect(frame()!.style.width).toBe("640px");
+
+    const revoke = vi.spyOn(URL, "revokeObjectURL");
+    view.rerender(<ImageView {...props} fileData={tiffBytes()} fileName="next.tiff" />);
+    expect(revoke).toHaveBeenCalledWith(src);
+    view.rerender(<p />);
+    expect(tiffDecodings[1]!.cancel).toHaveBeenCalled();
+  });
+
+  it("says why a TIFF cannot be shown", async () => {
+    const { view } = setUp({ fileData: tiffBytes(), fileName: "huge.tif" });
+    await act(async () => tiffDecodings[0]!.reject(new Error("the picture is 20,000 × 20,000 pixels, more than Kest can show")));
+    expect(view.container.querySelector("[role=alert]")!.textContent).toBe(
+      "Cannot display this image: huge.tifThe picture is 20,000 × 20,000 pixels, more than Kest can show.",
+    );
+  });
+
+  it("gives PNG bytes in a file named .tif to the web view as they are", () => {
+    const { view } = setUp({ fileName: "scan.tif" });
+    expect(view.container.querySelector("img")).not.toBeNull();
+    expect(tiffDecodings).toHaveLength(0);
   });
 });
 

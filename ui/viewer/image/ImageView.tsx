@@ -7,7 +7,7 @@ import { newDrawMark, newRegionMark } from "../page/newMark";
 import { ImageControls } from "./ImageControls";
 import { defaultImageZoom, zoomImageIn, zoomImageOut } from "./imageZoom";
 import { ImageRegionOverlay } from "./ImageRegionOverlay";
-import { useImageUrl } from "./useImageUrl";
+import { useImageSource } from "./useImageSource";
 import { useRegionDrag } from "./useRegionDrag";
 import "../document/viewer.css";
 import "../page/page.css";
@@ -35,12 +35,14 @@ interface NaturalSize {
   h: number;
 }
 
+const capitalised = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);
+
 /** An image is a document of one page: every mark made on it is on page 1. */
 const imagePage = 1;
 
 export function ImageView(props: ImageViewProps) {
   const { fileName, tool } = props;
-  const url = useImageUrl(props.fileData, fileName);
+  const { url, failure } = useImageSource(props.fileData, fileName);
   const [zoom, setZoom] = useState(defaultImageZoom);
   // Kept from the previous image until the next one has loaded.
   const [natural, setNatural] = useState<NaturalSize | null>(null);
@@ -80,6 +82,7 @@ export function ImageView(props: ImageViewProps) {
     if (image.naturalWidth > 0 && image.naturalHeight > 0) setNatural({ w: image.naturalWidth, h: image.naturalHeight });
     else setFailedUrl(url);
   };
+  const failed = failure !== null || (url !== null && failedUrl === url);
 
   const width = (natural?.w ?? 0) * zoom;
   const height = (natural?.h ?? 0) * zoom;
@@ -94,9 +97,10 @@ export function ImageView(props: ImageViewProps) {
         onZoomReset={() => setZoom(defaultImageZoom)}
       />
       <div class="viewer-canvas">
-        {failedUrl === url ? (
+        {failed ? (
           <p class="viewer-message" role="alert">
             Cannot display this image: {fileName}
+            {failure && <span class="viewer-message-detail">{capitalised(failure)}.</span>}
           </p>
         ) : (
           <div
@@ -105,7 +109,9 @@ export function ImageView(props: ImageViewProps) {
             style={{ width: `${width}px`, height: `${height}px` }}
             {...region.handlers}
           >
-            <img src={url} alt={fileName} draggable={false} onLoad={onLoad} onError={() => setFailedUrl(url)} />
+            {url && (
+              <img src={url} alt={fileName} draggable={false} onLoad={onLoad} onError={() => setFailedUrl(url)} />
+            )}
             <ImageRegionOverlay
               regions={regions}
               tool={tool}
