@@ -197,6 +197,21 @@ export class Kest {
     await this.clickAt(box.x, box.y);
   }
 
+  /** Real key presses through the X server, in xdotool's names: "ctrl+z", "Escape", "Return". */
+  keys(...names: string[]): void {
+    this.xdotool(["key", "--delay", "30", ...names]);
+  }
+
+  /** Types text as real key presses into whatever has the focus. */
+  typeText(text: string): void {
+    this.xdotool(["type", "--delay", "12", text]);
+  }
+
+  private xdotool(args: string[]): void {
+    const done = spawnSync("xdotool", args, { env: profileEnv(this.profile), encoding: "utf8" });
+    if (done.status !== 0) throw new Error(`xdotool failed: ${done.stderr}`);
+  }
+
   /** Answers the next dialogs the app opens: a path, or null for cancel. */
   async queueDialogAnswers(...answers: (string | null)[]): Promise<void> {
     const reply = await this.callHost("automation", "queueDialogAnswers", { answers });
