@@ -1,112 +1,22 @@
 // "pdf.annotate": the document comes from the page and goes back to it through
-// anonymous in-memory files over the bulk channel; the writer runs on the task pool.
+// anonymous in-memory files over the bulk channel; between the two, the
+// writer's process reads it and writes the annotated copy, waited for on the task pool.
 #include "services/pdf_service.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "config/app_config.h"
 #include "core/main_loop.h"
 #include "core/task_pool.h"
-#include "services/pdf/pdf_writer.h"
+#include "services/pdf_child_files.h"
+#include "services/pdf_child_protocol.h"
 
 namespace kest {
 
 namespace {
-
-std::string system_text(int err) { return std::generic_category().message(err); }
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-// The bytes live in memory, not on any disk, and reach the web process by descriptor.
-Result<std::shared_ptr<UniqueFd>> anonymous_file(const char* name) {
-  int fd = ::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING);
-  if (fd < 0) return fail(std::string("cannot make room for the document: ") + system_text(errno));
-  return std::make_shared<UniqueFd>(fd);
-}
-
-// The channel takes ownership of the descriptor it is given; the service keeps its own.
-Result<int> duplicate(const UniqueFd& file) {
-  int fd = ::fcntl(file.get(), F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return fail(std::string("cannot make room for the document: ") + system_text(errno));
-  return fd;
-}
-
-// The document as the page wrote it, mapped read-only. The file is sealed first:
-// a web process that kept its descriptor can then neither change nor shorten
-// the bytes while the writer reads them.
-class ReceivedDocument {
- public:
-  static Result<std::unique_ptr<ReceivedDocument>> open(const UniqueFd& file,
-                                                        std::uint64_t written) {
-    constexpr int kSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
-    if (::fcntl(file.get(), F_ADD_SEALS, kSeals) != 0) {
-      return fail("cannot hold the document still: " + system_text(errno));
-    }
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) {
-      return fail("cannot read the document from the page: " + system_text(errno));
-    }
-    const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (size != written) {
-      return fail("the page reported " + std::to_string(written) + " bytes but handed over " +
-                  std::to_string(size));
-    }
-    if (size == 0) return std::unique_ptr<ReceivedDocument>(new ReceivedDocument(nullptr, 0));
-    void* data = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file.get(), 0);
-    if (data == MAP_FAILED) {
-      return fail("cannot read the document from the page: " + system_text(errno));
-    }
-    return std::unique_ptr<ReceivedDocument>(new ReceivedDocument(data, size));
-  }
-
-  ~ReceivedDocument() {
-    if (data_ != nullptr) ::munmap(data_, size_);
-  }
-  ReceivedDocument(const ReceivedDocument&) = delete;
-  ReceivedDocument& operator=(const ReceivedDocument&) = delete;
-
-  std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
-
- private:
-  ReceivedDocument(void* data, std::size_t size) : data_(data), size_(size) {}
-  void* data_;
-  std::size_t size_;
-};
-
-Result<void> write_all(const UniqueFd& file, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n =
-        ::pwrite(file.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail("cannot keep the annotated document: " + system_text(errno));
-    done += static_cast<std::size_t>(n);
-  }
-  return {};
-}
 
 struct AnnotateArgs {
   std::string input;
@@ -138,6 +48,7 @@ void reply_on_main(Reply reply, Result<Json> result) {
 }
 
 using Args = std::shared_ptr<const AnnotateArgs>;
+using Writer = std::shared_ptr<const PdfChildCommand>;
 
 // Main thread: the page reads the annotated document from its anonymous file.
 void send(BulkChannel* bulk, Args args, const std::shared_ptr<UniqueFd>& output, std::uint64_t size,
@@ -150,31 +61,40 @@ void send(BulkChannel* bulk, Args args, const std::shared_ptr<UniqueFd>& output,
   });
 }
 
-// Task pool: the writer is CPU-bound and may take seconds on a long document.
-void annotate(BulkChannel* bulk, Args args, std::shared_ptr<UniqueFd> input, std::uint64_t size,
-              Reply reply) {
-  auto received = ReceivedDocument::open(*input, size);
-  if (!received) return reply_on_main(reply, fail(received.error()));
-  auto annotated =
-      annotate_pdf(received.value()->bytes(), args->marks, pdf_writer_options(builtin_config()));
-  received.value().reset();
-  input.reset();
-  if (!annotated) return reply_on_main(reply, fail(annotated.error()));
+Result<std::shared_ptr<UniqueFd>> sealed_request(const Json& marks) {
+  const std::string text =
+      pdf_child::encode_request(marks, pdf_writer_options(builtin_config()));
+  auto request = anonymous_file("kest-pdf-request");
+  if (!request) return request;
+  if (auto written = write_all(*request.value(), text); !written) return fail(written.error());
+  if (auto sealed = seal(*request.value(), text.size()); !sealed) return fail(sealed.error());
+  return request;
+}
 
+// Task pool: waits for the writer's process, which may take seconds on a long document.
+void annotate(BulkChannel* bulk, Writer writer, Args args, std::shared_ptr<UniqueFd> input,
+              std::uint64_t size, Reply reply) {
+  // Sealed before the writer sees it: a web process that kept its descriptor
+  // can then neither change nor shorten the bytes while they are read.
+  if (auto sealed = seal(*input, size); !sealed) return reply_on_main(reply, fail(sealed.error()));
+  auto request = sealed_request(args->marks);
+  if (!request) return reply_on_main(reply, fail(request.error()));
   auto output = anonymous_file("kest-annotated");
   if (!output) return reply_on_main(reply, fail(output.error()));
-  if (auto kept = write_all(*output.value(), annotated.value()); !kept) {
-    return reply_on_main(reply, fail(kept.error()));
-  }
-  const std::uint64_t out_size = annotated.value().size();
-  annotated.value() = std::string();  // the anonymous file holds the bytes from here on
-  post_to_main([bulk, args, reply, output = output.value(), out_size] {
+
+  auto written = run_pdf_child(*writer, {.request = *request.value(),
+                                         .document = *input,
+                                         .document_size = size,
+                                         .output = *output.value()});
+  input.reset();  // the received document's memory goes as soon as the writer is done
+  if (!written) return reply_on_main(reply, fail(written.error()));
+  post_to_main([bulk, args, reply, output = output.value(), out_size = written.value()] {
     send(bulk, args, output, out_size, reply);
   });
 }
 
 // Main thread: the page writes the document into an anonymous file.
-void receive(BulkChannel* bulk, Args args, Reply reply) {
+void receive(BulkChannel* bulk, Writer writer, Args args, Reply reply) {
   auto input = anonymous_file("kest-document");
   if (!input) return reply(fail(input.error()));
   auto page_fd = duplicate(*input.value());
@@ -182,37 +102,54 @@ void receive(BulkChannel* bulk, Args args, Reply reply) {
   bulk->receive_from_page(
       args->input, page_fd.value(),
       // The input moves along rather than being shared: its memory goes once the writer is done.
-      [bulk, args, reply, input = input.value()](Result<std::uint64_t> written) mutable {
+      [bulk, writer, args, reply, input = input.value()](Result<std::uint64_t> written) mutable {
         if (!written) {
           return reply(fail("cannot take the document from the page: " + written.error()));
         }
-        TaskPool::shared().run(
-            [bulk, args, reply, input = std::move(input), size = written.value()]() mutable {
-              annotate(bulk, args, std::move(input), size, reply);
-            });
+        TaskPool::shared().run([bulk, writer, args, reply, input = std::move(input),
+                                size = written.value()]() mutable {
+          annotate(bulk, writer, args, std::move(input), size, reply);
+        });
       });
 }
 
 class PdfService final : public Service {
  public:
-  explicit PdfService(const HostEnvironment& env) : bulk_(env.bulk) {}
+  PdfService(const HostEnvironment& env, std::optional<PdfChildCommand> writer)
+      : bulk_(env.bulk),
+        writer_(writer ? std::make_shared<const PdfChildCommand>(std::move(*writer)) : nullptr) {}
   std::string_view name() const override { return "pdf"; }
 
   void call(std::string_view op, const Json& args, Reply reply) override {
     if (op != "annotate") return reply(fail("unknown operation: pdf." + std::string(op)));
     auto parsed = annotate_args(args);
     if (!parsed) return reply(fail(parsed.error()));
-    receive(bulk_, std::make_shared<AnnotateArgs>(std::move(parsed.value())), std::move(reply));
+    if (!writer_) {
+      return reply(fail(std::string("the PDF writer is missing: ") + kPdfWriterProgram +
+                        " is not installed with Kest"));
+    }
+    receive(bulk_, writer_, std::make_shared<AnnotateArgs>(std::move(parsed.value())),
+            std::move(reply));
   }
 
  private:
   BulkChannel* bulk_;  // the host keeps the channel for the whole run
+  Writer writer_;      // none when the writer's program was not found
 };
 
 }  // namespace
 
 std::unique_ptr<Service> make_pdf_service(HostEnvironment& env) {
-  return std::make_unique<PdfService>(env);
+  std::optional<PdfChildCommand> writer;
+  if (auto executable = running_executable()) {
+    if (auto program = find_pdf_writer(*executable)) writer = PdfChildCommand{.program = *program, .arguments = {}, .limits = {}};
+  }
+  return std::make_unique<PdfService>(env, std::move(writer));
+}
+
+std::unique_ptr<Service> make_pdf_service_with_writer(HostEnvironment& env,
+                                                      PdfChildCommand writer) {
+  return std::make_unique<PdfService>(env, std::move(writer));
 }
 
 }  // namespace kest

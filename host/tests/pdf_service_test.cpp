@@ -2,9 +2,11 @@
 #include "services/pdf_service.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "config/app_config.h"
@@ -19,6 +21,13 @@ namespace {
 
 using test::call;
 using test::error_of;
+
+// The writer's process as the build made it, and a stand-in that fails on purpose.
+PdfChildCommand real_writer() { return {.program = KEST_TEST_PDF_WRITER}; }
+
+PdfChildCommand misbehaving_writer(const char* how, PdfChildLimits limits = {}) {
+  return {.program = KEST_TEST_MISBEHAVING_PDF_WRITER, .arguments = {how}, .limits = limits};
+}
 
 const Json kRegionOnPageOne = R"([{"page": 1, "type": "region", "color": "#E8A547",
     "region": {"x": 0.1, "y": 0.1, "width": 0.2, "height": 0.2}}])"_json;
@@ -53,7 +62,7 @@ class PdfServiceTest : public ::testing::Test {
   test::FakeDialogProvider dialogs;
   test::FakeBulkChannel bulk;
   HostEnvironment env{&granted, &dialogs, &bulk, dir.path() / "config"};
-  std::unique_ptr<Service> service = make_pdf_service(env);
+  std::unique_ptr<Service> service = make_pdf_service_with_writer(env, real_writer());
 };
 
 TEST_F(PdfServiceTest, PaintsTheMarksIntoACopyAndHandsItToThePage) {
@@ -141,9 +150,74 @@ TEST_F(PdfServiceTest, APageThatCannotMoveTheBytesFailsTheCall) {
 
   PageThatCannotTakeBytes page(bulk);
   HostEnvironment failing_env{&granted, &dialogs, &page, dir.path() / "config"};
-  auto failing = make_pdf_service(failing_env);
+  auto failing = make_pdf_service_with_writer(failing_env, real_writer());
   EXPECT_EQ(error_of(call(*failing, "annotate", annotate_args(kRegionOnPageOne))),
             "cannot hand the annotated document to the page: out of memory in the page");
+}
+
+// Whatever the writer's process does, the host gets an error text and goes on.
+TEST_F(PdfServiceTest, AWriterThatFailsStopsOnlyItsOwnProcess) {
+  struct Case {
+    PdfChildCommand writer;
+    std::string error;
+  };
+  for (const Case& c : {
+           Case{misbehaving_writer("crash"),
+                "the PDF writer stopped: it ended on signal 11 (Segmentation fault)"},
+           Case{misbehaving_writer("sleep", {.wall_time = std::chrono::milliseconds(300)}),
+                "the PDF writer stopped: it took longer than 300 ms"},
+           Case{misbehaving_writer("spin", {.cpu_time = std::chrono::seconds(1)}),
+                "the PDF writer stopped: it used more than 1 second of processor time"},
+           // Taking memory without bound ends at the limit, not at 1 GiB.
+           Case{misbehaving_writer("allocate", {.memory_bytes = std::uint64_t{256} << 20}),
+                "the PDF writer stopped: it ended on signal 6 (Aborted)"},
+           Case{misbehaving_writer("exit"), "the PDF writer stopped: it exited with status 7"},
+           Case{misbehaving_writer("silent"), "the PDF writer stopped: it wrote no PDF document"},
+           Case{misbehaving_writer("refuse"), "the document is encrypted"},
+           Case{{.program = dir.path() / "no-writer-here"},
+                "the PDF writer is missing: " + (dir.path() / "no-writer-here").string()},
+       }) {
+    bulk.page_buffers.clear();
+    bulk.page_buffers["in"] = test::build_pdf({});
+    auto failing = make_pdf_service_with_writer(env, c.writer);
+    EXPECT_EQ(error_of(call(*failing, "annotate", annotate_args(kRegionOnPageOne))), c.error)
+        << c.writer.program << " " << (c.writer.arguments.empty() ? "" : c.writer.arguments[0]);
+    EXPECT_FALSE(bulk.page_buffers.contains("out")) << "nothing is handed to the page";
+  }
+
+  bulk.page_buffers["in"] = test::build_pdf({});
+  EXPECT_TRUE(call(*service, "annotate", annotate_args(kRegionOnPageOne)).ok())
+      << "the next export works";
+}
+
+TEST_F(PdfServiceTest, TheWritersProcessGetsOnlyTheFilesOfItsCall) {
+  bulk.page_buffers["in"] = test::build_pdf({});
+  auto checking = make_pdf_service_with_writer(env, misbehaving_writer("descriptors"));
+  auto result = call(*checking, "annotate", annotate_args(kRegionOnPageOne));
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(bulk.page_buffers["out"], "%PDF-1.7\n");
+}
+
+TEST(PdfWriterLocation, BesideTheBinaryOrWhereInstallationPutsIt) {
+  test::TempDir dir;
+  namespace fs = std::filesystem;
+  auto place = [](const fs::path& file, fs::perms mode) {
+    fs::create_directories(file.parent_path());
+    test::write_text(file, "#!/bin/sh\n");
+    fs::permissions(file, mode);
+  };
+  const fs::path build_binary = dir / "build/kest";
+  EXPECT_EQ(find_pdf_writer(build_binary), std::nullopt);
+  place(dir / "build/kest-pdf-writer", fs::perms::owner_read);
+  EXPECT_EQ(find_pdf_writer(build_binary), std::nullopt) << "a writer that cannot run";
+  fs::permissions(dir / "build/kest-pdf-writer", fs::perms::owner_exec, fs::perm_options::add);
+  EXPECT_EQ(find_pdf_writer(build_binary), dir / "build/kest-pdf-writer");
+
+  const fs::path installed_binary = dir / "prefix/bin/kest";
+  const fs::path installed_writer =
+      (installed_binary.parent_path() / KEST_TEST_PDF_WRITER_INSTALL_PATH).lexically_normal();
+  place(installed_writer, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(find_pdf_writer(installed_binary), installed_writer);
 }
 
 TEST_F(PdfServiceTest, MalformedCallsGetAnErrorText) {

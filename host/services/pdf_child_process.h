@@ -1,0 +1,54 @@
+// Runs the PDF writer in a process of its own under resource limits, so that a
+// hostile document can crash, hang or exhaust only that process, never the host.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "services/pdf_child_files.h"
+
+namespace kest {
+
+struct PdfChildLimits {
+  // Address space of the process, on top of six times the document's size
+  // (the document mapped, qpdf's objects, the new document as it is built).
+  std::uint64_t memory_bytes = std::uint64_t{2} << 30;
+  std::chrono::seconds cpu_time{60};
+  // Waiting, sleeping or blocked: the host stops the process after this long.
+  std::chrono::milliseconds wall_time{std::chrono::seconds(90)};
+};
+
+struct PdfChildCommand {
+  std::filesystem::path program;
+  std::vector<std::string> arguments;  // after the program's own name
+  PdfChildLimits limits;
+};
+
+inline constexpr const char* kPdfWriterProgram = "kest-pdf-writer";
+
+// The writer's program for the binary at `executable`: beside it in a build
+// tree, or where installation puts it relative to the binary's folder.
+std::optional<std::filesystem::path> find_pdf_writer(const std::filesystem::path& executable);
+
+// The running binary, as the kernel knows it.
+std::optional<std::filesystem::path> running_executable();
+
+struct PdfChildFiles {
+  const UniqueFd& request;   // sealed
+  const UniqueFd& document;  // sealed
+  std::uint64_t document_size;
+  const UniqueFd& output;  // empty; the process writes the annotated document into it
+};
+
+// Starts `command` with the files on the descriptors of pdf_child_protocol.h,
+// waits for it and returns the size of the document it wrote. The writer's own
+// refusals come back as its error text; a crash, a signal, a limit or the wall
+// clock become "the PDF writer stopped: …". Blocks: call it from a task.
+Result<std::uint64_t> run_pdf_child(const PdfChildCommand& command, const PdfChildFiles& files);
+
+}  // namespace kest
