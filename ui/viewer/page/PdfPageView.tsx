@@ -57,9 +57,16 @@ export function PdfPageView(props: PdfPageViewProps) {
     );
     rendererRef.current = renderer;
     renderQueue.register(pageNumber, renderer);
+    const frame = frameRef.current!;
     return () => {
       renderQueue.unregister(pageNumber, renderer);
       renderer.release();
+      // A removed canvas holds its backing store until it is collected; as pages
+      // come and go while scrolling, the paint layer's canvas would pile up.
+      for (const canvas of frame.querySelectorAll("canvas")) {
+        canvas.width = 0;
+        canvas.height = 0;
+      }
     };
   }, [renderQueue, pageNumber]);
 
