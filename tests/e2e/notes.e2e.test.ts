@@ -94,6 +94,10 @@ describe("notes pane", () => {
     kest.keys("Escape");
     await kest.waitFor("!document.querySelector('.note-edit')");
     expect(storedNotes(kest.profile)).toEqual([after]);
+    // The editor went away under the resting pointer; moving off the card still ends its hover.
+    const page = await boxOf(kest, ".page-frame");
+    await kest.pointer(["move", page.left + 50, page.top + 500]);
+    await kest.waitFor("!document.querySelector('.note-card.active')");
 
     kest = await kest.restart();
     await openPdf(kest, paper);

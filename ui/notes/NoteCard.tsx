@@ -4,6 +4,7 @@ import { useLayoutEffect, useRef } from "preact/hooks";
 import { classNames } from "../chrome/classNames";
 import type { Annotation } from "../store";
 import { linkify } from "./linkify";
+import { useCardHover } from "./useCardHover";
 import type { CardTable } from "./useCardsInView";
 
 function kindLabel(type: string): string {
@@ -46,6 +47,7 @@ export function NoteCard({ annotation, active, editor, table, onHover, onSelect,
   const { id, selectedText, note } = annotation;
 
   useLayoutEffect(() => table.register(id, card.current!), [table, id]);
+  const hover = useCardHover(card, (inside) => onHover(inside ? id : null));
 
   const startEdit = (event: MouseEvent) => {
     event.stopPropagation();
@@ -56,8 +58,7 @@ export function NoteCard({ annotation, active, editor, table, onHover, onSelect,
     <div
       ref={card}
       class={classNames("note-card", active && "active")}
-      onMouseEnter={() => onHover(id)}
-      onMouseLeave={() => onHover(null)}
+      {...hover}
       onClick={() => onSelect(annotation)}
     >
       <div class="note-card-meta">

@@ -178,6 +178,21 @@ describe("cards", () => {
     fire(pane.card(4), new MouseEvent("mouseleave"));
     expect(vi.mocked(props.onHover).mock.calls).toEqual([["e"], [null]]);
   });
+
+  it("end hovering at the first move outside the card when no leave came", () => {
+    const props = paneProps(five);
+    const pane = mountPane(props);
+    fire(pane.card(4), new MouseEvent("mouseenter"));
+    fire(pane.card(4).querySelector(".note-card-meta")!, new MouseEvent("mousemove", { bubbles: true }));
+    expect(vi.mocked(props.onHover).mock.calls).toEqual([["e"]]);
+    // The element under the pointer went away with the card's old content: no leave.
+    fire(document.body, new MouseEvent("mousemove", { bubbles: true }));
+    expect(vi.mocked(props.onHover).mock.calls).toEqual([["e"], [null]]);
+    // A late leave, or another move, reports nothing more.
+    fire(document.body, new MouseEvent("mousemove", { bubbles: true }));
+    fire(pane.card(4), new MouseEvent("mouseleave"));
+    expect(vi.mocked(props.onHover).mock.calls).toEqual([["e"], [null]]);
+  });
 });
 
 describe("editing a note", () => {
