@@ -47,6 +47,7 @@ function layoutSnapshot(kest: Kest) {
     toolbar: { gap: string; left: string; right: string };
     documentScrolls: boolean;
     appFits: boolean;
+    endsInReach: boolean;
   }>(
     `const el = document.documentElement, bar = getComputedStyle(document.querySelector('.toolbar'));
      const search = document.querySelector('.search');
@@ -59,6 +60,9 @@ function layoutSnapshot(kest: Kest) {
          || document.body.scrollWidth > document.body.clientWidth || document.body.scrollHeight > document.body.clientHeight
          || scrollX !== 0 || scrollY !== 0,
        appFits: Math.abs(document.querySelector(".app").getBoundingClientRect().height - innerHeight) < 0.5,
+       // Title, Open, both exports and the theme toggle stay inside the window whatever the tools need.
+       endsInReach: [...document.querySelectorAll('.toolbar > *:not(.toolbar-tools, .toolbar-spacer)')]
+         .every((e) => { const r = e.getBoundingClientRect(); return r.width > 0 && r.left >= 0 && r.right <= innerWidth; }),
      };`,
   );
 }
@@ -118,7 +122,10 @@ describe("window chrome in the real web view", () => {
     );
     await kest.waitFor("document.querySelectorAll('.note-card').length === 1");
 
-    await kest.click(".search input");
+    // With the exports shown the tools overflow a 1280 px window and the field lies past
+    // the row's end: Control+F scrolls it into view.
+    kest.keys("ctrl+f");
+    await kest.waitFor("document.activeElement?.matches('.search input')");
     kest.typeText("zzz");
     await kest.waitFor("document.querySelector('.notes-count').textContent === '0 / 1'");
     kest.keys("ctrl+a", "BackSpace");
@@ -133,13 +140,17 @@ describe("window chrome in the real web view", () => {
     expect(
       await kest.execute("const i = document.activeElement; return [i.value, i.selectionStart, i.selectionEnd]"),
     ).toEqual(["  ", 0, 2]);
+    const [row, field] = [await boxOf(kest, ".toolbar-tools-row"), await boxOf(kest, ".search")];
+    expect(field.left >= row.left && field.left + field.width <= row.left + row.width + 0.5).toBe(true);
     kest.keys("BackSpace");
     await kest.waitFor("document.querySelector('.search input').value === ''");
   });
 
   it("applies the breakpoints at exactly 1100 and 880 px and never scrolls the document", async () => {
     // The widest bar: Draw shows the brush sizes, and a mark shows both exports.
-    await kest.click('.segmented button[title^="Freehand"]');
+    // D chooses Draw wherever the tools row is scrolled, once no text field has the keys.
+    await kest.click(".notes-title");
+    kest.keys("d");
     await kest.waitFor("document.querySelector('.brushes') && document.querySelectorAll('.toolbar .btn-ghost').length === 3");
     const wide = { gap: "12px", left: "80px", right: "24px" };
     const cases = [
@@ -153,7 +164,7 @@ describe("window chrome in the real web view", () => {
       for (const expected of cases) {
         await kest.session.setWindowRect({ width: expected.width, height: 840 });
         await kest.waitFor(`innerWidth === ${expected.width}`);
-        expect(await layoutSnapshot(kest)).toEqual({ ...expected, documentScrolls: false, appFits: true });
+        expect(await layoutSnapshot(kest)).toEqual({ ...expected, documentScrolls: false, appFits: true, endsInReach: true });
       }
     } finally {
       await kest.session.setWindowRect({ width: 1280, height: 840 });

@@ -67,21 +67,24 @@ describe("what the bar shows", () => {
     ]);
   });
 
-  it("shows every group in order with a document open", () => {
-    const { bar } = show({ tool: "draw" });
+  it("shows every group in order with a document open, the document's tools in one sideways-scrolling row", () => {
+    const { bar, one } = show({ tool: "draw" });
     expect([...bar.children].map((child) => child.className)).toEqual([
       "toolbar-title",
       "btn btn-ghost",
+      "toolbar-tools",
+      "toolbar-spacer",
+      "btn btn-ghost",
+      "btn btn-ghost",
+      "theme-toggle",
+    ]);
+    expect([...one(".toolbar-tools-row")!.children].map((child) => child.className)).toEqual([
       "undo-group",
       "segmented",
       "palette",
       "brushes",
       "opacities",
       "search",
-      "toolbar-spacer",
-      "btn btn-ghost",
-      "btn btn-ghost",
-      "theme-toggle",
     ]);
   });
 
@@ -340,15 +343,16 @@ describe("Command/Control+F", () => {
 });
 
 describe("moving the window", () => {
-  it("moves on a primary press on the bar's background or spacer, and maximises on a double press", () => {
+  it("moves on a primary press on the bar's background, its spacer or between the tool groups, and maximises on a double press", () => {
     const { bar, one } = show();
     press(bar);
     press(one(".toolbar-spacer")!);
-    expect(startDragging).toHaveBeenCalledTimes(2);
+    press(one(".toolbar-tools-row")!);
+    expect(startDragging).toHaveBeenCalledTimes(3);
     press(bar, { detail: 2 });
     expect(toggleMaximize).toHaveBeenCalledTimes(1);
     press(bar, { button: 2 });
-    expect(startDragging).toHaveBeenCalledTimes(2);
+    expect(startDragging).toHaveBeenCalledTimes(3);
   });
 
   it("leaves presses on controls to the controls", () => {

@@ -5,6 +5,7 @@ import type { ThemeMode } from "../app/preferences";
 import type { ToolMode } from "../app/tools";
 import { ColorPalette } from "./ColorPalette";
 import { SearchField } from "./SearchField";
+import { SideScroller } from "./SideScroller";
 import { BrushSizes, OpacityLevels } from "./StyleDots";
 import { ToolSwitch } from "./ToolSwitch";
 import { dragFromBar, useTitleDrag } from "./windowDrag";
@@ -43,14 +44,6 @@ export function themeGlyph(mode: ThemeMode): string {
   return "◐";
 }
 
-/** A bar too narrow for its controls scrolls sideways; an ordinary mouse wheel only turns vertically. */
-function scrollSideways(event: WheelEvent): void {
-  const bar = event.currentTarget as HTMLElement;
-  if (bar.scrollWidth <= bar.clientWidth || Math.abs(event.deltaX) >= Math.abs(event.deltaY)) return;
-  event.preventDefault();
-  bar.scrollLeft += event.deltaY;
-}
-
 export function Toolbar(props: ToolbarProps) {
   const { hasFile, tool } = props;
   const search = useRef<HTMLInputElement>(null);
@@ -70,7 +63,7 @@ export function Toolbar(props: ToolbarProps) {
   }, []);
 
   return (
-    <header class="toolbar" onMouseDown={dragFromBar} onWheel={scrollSideways}>
+    <header class="toolbar" onMouseDown={dragFromBar}>
       <button type="button" class="toolbar-title" title="About Kest" {...title}>
         Kest
       </button>
@@ -78,7 +71,9 @@ export function Toolbar(props: ToolbarProps) {
         Open
       </button>
       {hasFile && (
-        <>
+        // The document's tools scroll sideways in a narrow window, so that Open,
+        // the exports and the theme toggle at the two ends always stay in reach.
+        <SideScroller class="toolbar-tools">
           <div class="undo-group">
             <button
               type="button"
@@ -106,7 +101,7 @@ export function Toolbar(props: ToolbarProps) {
           {tool === "draw" && <BrushSizes brushIndex={props.brushIndex} onBrushChange={props.onBrushChange} />}
           <OpacityLevels color={props.color} opacityIndex={props.opacityIndex} onOpacityChange={props.onOpacityChange} />
           <SearchField searchQuery={props.searchQuery} onSearchChange={props.onSearchChange} inputRef={search} />
-        </>
+        </SideScroller>
       )}
       <div class="toolbar-spacer" />
       {hasFile && props.canExportPdf && (

@@ -14,14 +14,15 @@ function moveWindow(): void {
 }
 
 /**
- * For the bar's own mouse-down: a primary press on its background (or on the empty
- * spacer) moves the window, a second press in a row toggles maximisation. Presses
- * on controls are theirs.
+ * For the bar's own mouse-down: a primary press on its background (the empty
+ * spacer and the space between the tool groups included) moves the window, a
+ * second press in a row toggles maximisation. Presses on controls are theirs.
  */
 export function dragFromBar(event: MouseEvent): void {
   if (event.button !== 0) return;
   const target = event.target as Element;
-  if (target !== event.currentTarget && !target.classList.contains("toolbar-spacer")) return;
+  const background = target === event.currentTarget || target.matches(".toolbar-spacer, .toolbar-tools, .toolbar-tools-row");
+  if (!background) return;
   if (event.detail >= 2) {
     toggleMaximize().catch(reportMiss("maximise"));
   } else {
