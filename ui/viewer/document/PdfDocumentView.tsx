@@ -30,11 +30,13 @@ export interface PdfDocumentViewProps {
 }
 
 export function PdfDocumentView(props: PdfDocumentViewProps) {
-  const { jumpToPage, jumpKey } = props;
+  const { fileData, fileName, filePath, annotations, tool, selectedColor, brushWidth, opacity } = props;
+  const { hoveredAnnotationId: hoveredId, activeAnnotationId: activeId, onCreate, onDelete } = props;
+  const { onHoverAnnotation: onHover, onAnnotationClick: onSelect, jumpToPage, jumpKey } = props;
   const [zoom, setZoom] = useState(defaultZoom);
   const [currentPage, setCurrentPage] = useState(1);
-  const document = usePdfDocument(props.fileData, () => setCurrentPage(1));
-  const pages = document.status === "ready" ? document.pages : null;
+  const pdf = usePdfDocument(fileData, () => setCurrentPage(1));
+  const pages = pdf.status === "ready" ? pdf.pages : null;
   const areaRef = useRef<HTMLDivElement>(null);
   const queue = useMemo(() => new RenderQueue(), []);
   const registry = useRef(new Map<number, HTMLElement>()).current;
@@ -42,7 +44,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const positions = useRef<PagePosition[]>([]);
   const lastScrollTop = useRef(0);
   const showingCurrent = useRef(false);
-  showingCurrent.current = document.status === "ready" && document.current;
+  showingCurrent.current = pdf.status === "ready" && pdf.current;
 
   const elementRef = (pageNumber: number) => {
     let ref = elementRefs.get(pageNumber);
@@ -59,7 +61,8 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     const top = area.scrollTop;
     const scrollingDown = top >= lastScrollTop.current;
     lastScrollTop.current = top;
-    queue.setViewport(visiblePages(positions.current, top, top + area.clientHeight), scrollingDown, positions.current.length);
+    const visible = visiblePages(positions.current, top, top + area.clientHeight);
+    queue.setViewport(visible, scrollingDown, positions.current.length);
   }, [queue]);
 
   // Pages stand in one column with the area's padding above and its gap between them.
@@ -72,19 +75,14 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     const style = getComputedStyle(area);
     const padding = Number.parseFloat(style.paddingTop) || 0;
     const gap = Number.parseFloat(style.rowGap) || 0;
-    positions.current = layoutPages(
-      pages.map((page) => page.height),
-      zoom,
-      padding,
-      gap,
-    );
+    positions.current = layoutPages(pages.map((page) => page.height), zoom, padding, gap);
     updateViewport();
   }, [pages, zoom, updateViewport]);
 
   // The pages on screen may belong to a document that a reload has already released.
   useLayoutEffect(() => {
-    queue.setSuspended(document.status === "ready" && !document.current);
-  }, [document, queue]);
+    queue.setSuspended(pdf.status === "ready" && !pdf.current);
+  }, [pdf, queue]);
 
   useEffect(() => {
     const area = areaRef.current;
@@ -105,36 +103,21 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const shared: SharedPageProps = useMemo(
     () => ({
       zoom,
-      filePath: props.filePath,
-      annotations: props.annotations,
-      tool: props.tool,
-      selectedColor: props.selectedColor,
-      brushWidth: props.brushWidth,
-      opacity: props.opacity,
-      hoveredId: props.hoveredAnnotationId,
-      activeId: props.activeAnnotationId,
-      onHover: props.onHoverAnnotation,
-      onSelect: props.onAnnotationClick,
-      onCreate: props.onCreate,
-      onDelete: props.onDelete,
+      filePath,
+      annotations,
+      tool,
+      selectedColor,
+      brushWidth,
+      opacity,
+      hoveredId,
+      activeId,
+      onHover,
+      onSelect,
+      onCreate,
+      onDelete,
       renderQueue: queue,
     }),
-    [
-      zoom,
-      props.filePath,
-      props.annotations,
-      props.tool,
-      props.selectedColor,
-      props.brushWidth,
-      props.opacity,
-      props.hoveredAnnotationId,
-      props.activeAnnotationId,
-      props.onHoverAnnotation,
-      props.onAnnotationClick,
-      props.onCreate,
-      props.onDelete,
-      queue,
-    ],
+    [zoom, filePath, annotations, tool, selectedColor, brushWidth, opacity, hoveredId, activeId, onHover, onSelect, onCreate, onDelete, queue],
   );
 
   // The same elements from render to render: a scroll or a zoom leaves the
@@ -163,8 +146,8 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   return (
     <div class="pdf-document-view">
       <ViewerControls
-        fileName={props.fileName}
-        loading={document.status === "loading"}
+        fileName={fileName}
+        loading={pdf.status === "loading"}
         pages={pages && { current: currentPage, count: pages.length }}
         zoom={zoom}
         onPrevious={() => goToPage(currentPage - 1)}
@@ -174,9 +157,9 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
         onZoomReset={() => setZoom(defaultZoom)}
       />
       <div ref={areaRef} class="viewer-canvas" style={{ "--page-zoom": zoom }}>
-        {document.status === "failed" && (
+        {pdf.status === "failed" && (
           <p class="viewer-message" role="alert">
-            {document.message}
+            {pdf.message}
           </p>
         )}
         <SharedPagePropsContext.Provider value={shared}>{slots}</SharedPagePropsContext.Provider>
