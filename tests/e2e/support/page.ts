@@ -48,3 +48,16 @@ export async function openThroughDialog(kest: Kest, path: string): Promise<void>
 export function cardCount(kest: Kest): Promise<number> {
   return kest.execute<number>("return document.querySelectorAll('.note-card').length");
 }
+
+/** A real click on the first element matching `css` whose text is exactly `text`. */
+export async function clickText(kest: Kest, css: string, text: string): Promise<void> {
+  const box = await kest.execute<Box | null>(
+    `const match = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1]);
+     const r = match?.getBoundingClientRect();
+     return r ? { left: r.left, top: r.top, width: r.width, height: r.height } : null;`,
+    css,
+    text,
+  );
+  if (!box) throw new Error(`no ${css} reading "${text}"`);
+  await kest.clickAt(box.left + box.width / 2, box.top + box.height / 2);
+}
