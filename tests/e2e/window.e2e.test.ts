@@ -39,9 +39,12 @@ describe("window", () => {
       return null;`);
     // A real click: a script's click() on a new-window link is no user gesture.
     await kest.click("#followed-link");
-    await new Promise((r) => setTimeout(r, 300));
-    const links = await kest.callHost<string[]>("automation", "openedLinks");
-    expect(links.value).toContain("https://example.com/paper?x=1");
+    let links: string[] = [];
+    for (let i = 0; i < 100 && links.length === 0; i++) {
+      await new Promise((r) => setTimeout(r, 50));
+      links = (await kest.callHost<string[]>("automation", "openedLinks")).value ?? [];
+    }
+    expect(links).toContain("https://example.com/paper?x=1");
     expect(await kest.session.url()).toBe("kest://app/index.html");
   });
 });
