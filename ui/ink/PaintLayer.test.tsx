@@ -144,10 +144,22 @@ describe("PaintLayer capture", () => {
 describe("PaintLayer drawing", () => {
   it("sizes the backing store at the device pixel ratio and the canvas at the page box", () => {
     vi.spyOn(window, "devicePixelRatio", "get").mockReturnValue(2);
-    const { canvas } = setUp({ width: 382.5, height: 495 });
+    const { canvas } = setUp({ width: 382.5, height: 495, paintAnnotations: [mark("a")] });
     expect([canvas.width, canvas.height]).toEqual([765, 990]);
     expect([canvas.style.width, canvas.style.height]).toEqual(["382.5px", "495px"]);
     expect(canvas.className).toBe("paint-canvas interactive");
+  });
+
+  it("holds no backing store while the page has no ink, and one from the first press of a stroke", () => {
+    const { props, view, canvas } = setUp({ width: 6000, height: 4000 });
+    expect([canvas.width, canvas.height, canvas.style.width]).toEqual([0, 0, "6000px"]);
+    fire(canvas, pointer("pointerdown", 100, 50));
+    expect([canvas.width, canvas.height]).toEqual([6000, 4000]);
+    fire(canvas, pointer("pointermove", 200, 100));
+    fire(canvas, pointer("pointerup", 200, 100));
+    expect(canvas.width).toBe(0);
+    view.rerender(<PaintLayer {...props} paintAnnotations={[mark("new")]} />);
+    expect(canvas.width).toBe(6000);
   });
 
   it("repaints only the live stroke per pointer move on a page full of ink", () => {

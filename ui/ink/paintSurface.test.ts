@@ -105,6 +105,17 @@ describe("PaintSurface", () => {
     expect(strokeColours()).toEqual(["#7B9AA8", "#7B9AA8", "#C97B7B"]);
   });
 
+  it("over a page without committed ink, clears the live stroke's old pixels instead of copying a snapshot", () => {
+    surface.paint(scene({ marks: [] }), live(2), 1);
+    visible.clear();
+    surface.paint(scene({ marks: [] }), live(3), 1);
+    expect(visible.named("drawImage")).toEqual([]);
+    const [clear] = visible.named("clearRect");
+    expect((clear!.args as number[])[2]! * (clear!.args as number[])[3]!).toBeLessThan((400 * 300) / 4);
+    expect(strokeColours()).toEqual(["#C97B7B"]);
+    expect(canvases.contextOf(snapshotCanvas).calls).toEqual([]);
+  });
+
   it("without a snapshot surface still shows the same picture by repainting everything per move", () => {
     surface = new PaintSurface(canvas, () => ({ width: 0, height: 0, getContext: () => null }) as unknown as HTMLCanvasElement);
     surface.paint(scene(), live(2), 1);

@@ -28,6 +28,12 @@ interface PaintedScene {
   emphasis: string;
 }
 
+/**
+ * A layer with no ink holds no pixels: over a picture of many megapixels a
+ * transparent backing store the picture's size would cost hundreds of MiB.
+ */
+const noInk: BackingStore = { ratio: 1, width: 0, height: 0 };
+
 const sameItems = <T>(a: readonly T[], b: readonly T[]) => a.length === b.length && a.every((item, i) => item === b[i]);
 
 // Hovering a mark of another page must not repaint this one.
@@ -43,6 +49,8 @@ export class PaintSurface {
   #snapshotTaken = false;
   /** The device pixels the live stroke covered when last drawn. */
   #liveRect: PixelRect | null = null;
+  /** Whether the last painting of the committed marks drew any stroke. */
+  #committedInk = false;
 
   constructor(canvas: HTMLCanvasElement, makeCanvas: () => HTMLCanvasElement = () => document.createElement("canvas")) {
     this.#canvas = canvas;
@@ -52,7 +60,9 @@ export class PaintSurface {
   /** Brings the canvas up to date with `scene` and the stroke being drawn, if any. */
   paint(scene: InkScene, live: LiveStroke | null, deviceRatio: number): void {
     const canvas = this.#canvas;
-    const store = backingStore(scene.width, scene.height, deviceRatio);
+    const drawing = live !== null && live.points.length > 0;
+    const inked = drawing || scene.marks.some((mark) => mark.stroke);
+    const store = inked ? backingStore(scene.width, scene.height, deviceRatio) : noInk;
     const resized = canvas.width !== store.width || canvas.height !== store.height;
     // Setting a canvas's size clears it, even to the size it has.
     if (resized) {
@@ -79,7 +89,7 @@ export class PaintSurface {
       this.#liveRect = null;
     }
 
-    if (live && live.points.length > 0) this.#paintLive(context, scene, live, store);
+    if (drawing) this.#paintLive(context, scene, live, store);
     else this.#endLive(context, scene, store);
   }
 
@@ -96,8 +106,10 @@ export class PaintSurface {
     context.setTransform(store.ratio, 0, 0, store.ratio, 0, 0);
     context.lineCap = "round";
     context.lineJoin = "round";
+    this.#committedInk = false;
     for (const mark of scene.marks) {
       if (!mark.stroke) continue;
+      this.#committedInk = true;
       const opacity = Number.isFinite(mark.opacity) ? mark.opacity : defaultOpacity("draw");
       const emphasised = mark.id === scene.hoveredId || mark.id === scene.activeId;
       drawStroke(context, mark.stroke, mark.color, opacity, scene.width, scene.height, emphasised);
@@ -107,7 +119,8 @@ export class PaintSurface {
   #paintLive(context: CanvasRenderingContext2D, scene: InkScene, live: LiveStroke, store: BackingStore): void {
     const stroke = { points: live.points, width: live.width };
     const rect = inkPixelRect(live.points, lineWidthPx(stroke, scene.width), scene, store);
-    if (!this.#snapshotTaken) this.#snapshotTaken = this.#takeSnapshot(store);
+    // Over a page without committed ink there is nothing to copy back: clearing is enough.
+    if (!this.#snapshotTaken && this.#committedInk) this.#snapshotTaken = this.#takeSnapshot(store);
     // The previous frame's live ink is covered by its own rectangle; the new one may reach further.
     const stale = unionRect(this.#liveRect, rect);
     if (stale) this.#restore(context, stale, scene, store);
@@ -134,6 +147,11 @@ export class PaintSurface {
 
   /** Puts the committed ink back over `rect`: copied from the snapshot, or repainted whole without one. */
   #restore(context: CanvasRenderingContext2D, rect: PixelRect, scene: InkScene, store: BackingStore): void {
+    if (!this.#committedInk) {
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      context.clearRect(rect.x, rect.y, rect.width, rect.height);
+      return;
+    }
     if (!this.#snapshotTaken || !this.#snapshot) {
       this.#paintCommitted(context, scene, store);
       return;
