@@ -165,12 +165,14 @@ describe("ImageView with a TIFF file", () => {
     expect(tiffDecodings[1]!.cancel).toHaveBeenCalled();
   });
 
-  it("says why a TIFF cannot be shown", async () => {
+  it("says why a TIFF cannot be shown, and notes it on the console", async () => {
+    const debug = vi.spyOn(console, "debug").mockImplementation(() => {});
     const { view } = setUp({ fileData: tiffBytes(), fileName: "huge.tif" });
     await act(async () => tiffDecodings[0]!.reject(new Error("the picture is 20,000 × 20,000 pixels, more than Kest can show")));
     expect(view.container.querySelector("[role=alert]")!.textContent).toBe(
       "Cannot display this image: huge.tifThe picture is 20,000 × 20,000 pixels, more than Kest can show.",
     );
+    expect(debug.mock.calls[0]![0]).toMatch(/^\[kest\] /);
   });
 
   it("gives PNG bytes in a file named .tif to the web view as they are", () => {

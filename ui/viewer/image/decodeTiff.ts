@@ -27,7 +27,7 @@ export function decodeTiff(bytes: Uint8Array): TiffDecoding {
     worker.onmessage = (event: MessageEvent<TiffDecodeReply>) => {
       stop();
       if ("png" in event.data) resolve(event.data.png);
-      else reject(new Error(event.data.error));
+      else reject(new Error(event.data.error, { cause: event.data.detail }));
     };
     worker.onerror = (event) => {
       stop();

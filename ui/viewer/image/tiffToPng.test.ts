@@ -1,6 +1,6 @@
 // TIFF files of the kinds scanners and editors write, turned into PNGs of their first page.
 import { describe, expect, it } from "vitest";
-import { ImageTooLargeError, tiffToPng } from "./tiffToPng";
+import { ImageTooLargeError, tiffToPng, UnreadableTiffError } from "./tiffToPng";
 import { convert, describePicture } from "./testing/convert";
 
 async function shown(tiff: Uint8Array, pixels: Array<[number, number]> = [[0, 0]]) {
@@ -63,7 +63,7 @@ describe("tiffToPng", () => {
   it.each([
     ["a PNG", convert("-size", "1x1", "xc:red", "png:-")],
     ["a TIFF cut short", convert("-size", "64x64", "plasma:", "-compress", "LZW", "tiff:-").subarray(0, 100)],
-  ])("refuses %s", async (_, bytes) => {
-    await expect(tiffToPng(bytes)).rejects.toThrow();
+  ])("refuses %s as unreadable", async (_, bytes) => {
+    await expect(tiffToPng(bytes)).rejects.toThrow(UnreadableTiffError);
   });
 });

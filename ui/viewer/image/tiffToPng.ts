@@ -43,7 +43,25 @@ function ensureShowable(page: UTIF.IFD): void {
   if (width * height > maxTiffPixels || rawBytes > maxRawBytes) throw new ImageTooLargeError(width, height);
 }
 
+/** What the user is told; the decoder's own words, about directories and tags, go in `cause`. */
+export class UnreadableTiffError extends Error {
+  override name = "UnreadableTiffError";
+  constructor(cause: unknown) {
+    super("the file is damaged, or holds a kind of TIFF that Kest cannot read", { cause });
+  }
+}
+
+/** A PNG of the file's first page; throws ImageTooLargeError or UnreadableTiffError. */
 export async function tiffToPng(bytes: Uint8Array): Promise<Blob> {
+  try {
+    return await decodeFirstPage(bytes);
+  } catch (error) {
+    // The decoder throws bare strings and type errors of its own on files it cannot handle.
+    throw error instanceof ImageTooLargeError ? error : new UnreadableTiffError(error);
+  }
+}
+
+async function decodeFirstPage(bytes: Uint8Array): Promise<Blob> {
   checkTiffStructure(bytes);
   const buffer =
     bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength

@@ -39,7 +39,9 @@ export function useImageSource(bytes: Uint8Array, fileName: string): ImageSource
         setDecoded({ bytes, url });
       },
       (error: Error) => {
-        if (!cancelled) setDecoded({ bytes, failure: error.message });
+        if (cancelled) return;
+        console.debug("[kest] TIFF not shown:", error.message, error.cause ?? "");
+        setDecoded({ bytes, failure: error.message });
       },
     );
     return () => {
