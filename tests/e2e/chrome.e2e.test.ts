@@ -140,8 +140,6 @@ describe("window chrome in the real web view", () => {
     expect(
       await kest.execute("const i = document.activeElement; return [i.value, i.selectionStart, i.selectionEnd]"),
     ).toEqual(["  ", 0, 2]);
-    const [row, field] = [await boxOf(kest, ".toolbar-tools-row"), await boxOf(kest, ".search")];
-    expect(field.left >= row.left && field.left + field.width <= row.left + row.width + 0.5).toBe(true);
     kest.keys("BackSpace");
     await kest.waitFor("document.querySelector('.search input').value === ''");
   });
@@ -165,6 +163,15 @@ describe("window chrome in the real web view", () => {
         await kest.session.setWindowRect({ width: expected.width, height: 840 });
         await kest.waitFor(`innerWidth === ${expected.width}`);
         expect(await layoutSnapshot(kest)).toEqual({ ...expected, documentScrolls: false, appFits: true, endsInReach: true });
+        if (expected.search.display === "none") continue;
+        // Control+F brings the whole field into view wherever the tools row was scrolled.
+        await kest.execute("document.querySelector('.toolbar-tools-row').scrollLeft = 0; return null;");
+        kest.keys("ctrl+f");
+        await kest.waitFor(`(() => {
+          const row = document.querySelector('.toolbar-tools-row').getBoundingClientRect();
+          const field = document.querySelector('.search').getBoundingClientRect();
+          return field.left >= row.left - 0.5 && field.right <= row.right + 0.5;
+        })()`);
       }
     } finally {
       await kest.session.setWindowRect({ width: 1280, height: 840 });

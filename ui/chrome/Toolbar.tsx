@@ -57,6 +57,8 @@ export function Toolbar(props: ToolbarProps) {
       event.preventDefault();
       search.current.focus();
       search.current.select();
+      // Focus reveals only the caret; where the tools scroll, show the whole field.
+      search.current.parentElement?.scrollIntoView({ block: "nearest", inline: "nearest" });
     };
     window.addEventListener("keydown", onKeyDown);
     return () => window.removeEventListener("keydown", onKeyDown);
