@@ -12,6 +12,8 @@ export const kestBinary = process.env.KEST_BINARY ?? join(repoRoot, "build", "ke
 
 /** The per-user folders one or more runs of the app share. */
 export interface Profile {
+  /** The X display its windows go to, when not the run's own. */
+  display?: string;
   root: string;
   config: string;
   data: string;
@@ -33,7 +35,7 @@ export function newProfile(): Profile {
 export function profileEnv(profile: Profile): NodeJS.ProcessEnv {
   return {
     ...process.env,
-    DISPLAY: process.env.KEST_E2E_DISPLAY ?? process.env.DISPLAY,
+    DISPLAY: profile.display ?? process.env.KEST_E2E_DISPLAY ?? process.env.DISPLAY,
     XDG_CONFIG_HOME: profile.config,
     XDG_DATA_HOME: profile.data,
     XDG_CACHE_HOME: profile.cache,
@@ -121,6 +123,12 @@ export class Kest {
   async restart(): Promise<Kest> {
     await this.quit();
     return Kest.launch(this.profile);
+  }
+
+  /** Kills the app at once (SIGKILL), as a power cut or a crash would end it. */
+  async crash(): Promise<void> {
+    for (const pid of childPids(this.driver.pid)) killQuietly(pid);
+    await this.quit().catch(() => undefined);
   }
 
   async quit(): Promise<void> {
