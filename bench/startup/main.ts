@@ -5,7 +5,7 @@ import { join } from "node:path";
 import { Kest, kestBinary } from "../../tests/e2e/support/kest";
 import { median, report } from "../support/report";
 
-const runs = Number(process.env.KEST_BENCH_RUNS ?? 7);
+const runs = Number(process.env.KEST_BENCH_RUNS ?? (process.env.KEST_BENCH_SMALL === "1" ? 1 : 7));
 
 function folderBytes(dir: string): number {
   return readdirSync(dir, { withFileTypes: true }).reduce(
