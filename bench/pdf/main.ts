@@ -1,0 +1,92 @@
+// The PDF viewer on big documents in the real app: first page painted after the
+// file is chosen, re-rendering the visible pages after a zoom change, and the web
+// process's resident memory after scrolling from the first page to the last.
+import { mkdtempSync, statSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { Kest } from "../../tests/e2e/support/kest";
+import { openThroughDialog } from "../../tests/e2e/support/page";
+import { report } from "../support/report";
+import { writeImageDocument, writeTextDocument } from "./documents";
+import { webProcessResidentMiB } from "./webProcessMemory";
+
+const small = process.env.KEST_BENCH_SMALL === "1";
+const folder = mkdtempSync(join(tmpdir(), "kest-bench-pdf-"));
+const documents = [
+  { kind: "text", pages: small ? 20 : 200, make: writeTextDocument },
+  { kind: "text", pages: small ? 200 : 2000, make: writeTextDocument },
+  { kind: "image", pages: small ? 10 : 200, make: writeImageDocument },
+];
+
+// Times the first click from now on, and the first frame in which a page canvas holds pixels.
+const watchFirstPaint = `
+  const bench = (window.__bench = { clickedAt: 0, paintedAt: 0 });
+  document.addEventListener('click', () => { bench.clickedAt ||= performance.now(); }, { capture: true });
+  const look = () => {
+    const canvas = document.querySelector('.page-frame canvas');
+    if (canvas && canvas.width > 0) {
+      const pixel = canvas.getContext('2d').getImageData(canvas.width >> 1, canvas.height >> 1, 1, 1).data;
+      if (pixel[3] > 0) { bench.paintedAt = performance.now(); return; }
+    }
+    requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);`;
+
+// Times a zoom step from its click until every page visible at that moment has logged its finished text layer.
+const watchZoom = `
+  const bench = (window.__bench = { clickedAt: 0, doneAt: 0, waiting: new Set() });
+  const area = document.querySelector('.viewer-canvas'), view = area.getBoundingClientRect();
+  for (const page of document.querySelectorAll('[data-page-number]')) {
+    const r = page.getBoundingClientRect();
+    if (r.bottom > view.top && r.top < view.bottom) bench.waiting.add(Number(page.dataset.pageNumber));
+  }
+  const debug = console.debug;
+  console.debug = (...args) => {
+    const done = /^\\[kest\\] page (\\d+) text layer rendered/.exec(String(args[0]));
+    if (done && bench.clickedAt && bench.waiting.delete(Number(done[1])) && bench.waiting.size === 0) {
+      bench.doneAt = performance.now();
+      console.debug = debug;
+    }
+    debug.apply(console, args);
+  };
+  document.querySelector('button[aria-label="Zoom in"]').addEventListener('click', () => { bench.clickedAt = performance.now(); }, { once: true });
+  return bench.waiting.size;`;
+
+// Scrolls one screen per frame to the end, then marks the run finished.
+const scrollToEnd = `
+  const area = document.querySelector('.viewer-canvas');
+  window.__scrolled = false;
+  const step = () => {
+    area.scrollTop += area.clientHeight;
+    if (area.scrollTop + area.clientHeight >= area.scrollHeight - 1) { window.__scrolled = true; return; }
+    requestAnimationFrame(() => requestAnimationFrame(step));
+  };
+  step();`;
+
+for (const { kind, pages, make } of documents) {
+  const path = make(folder, pages);
+  const work = `${pages}-page ${kind} PDF, ${(statSync(path).size / 2 ** 20).toFixed(1)} MiB`;
+  const kest = await Kest.launch();
+  try {
+    await kest.execute(watchFirstPaint);
+    await openThroughDialog(kest, path);
+    await kest.waitFor("window.__bench.paintedAt > 0", 60_000);
+    const first = await kest.execute<{ clickedAt: number; paintedAt: number }>("return window.__bench");
+    report("file chosen → first page painted", first.paintedAt - first.clickedAt, "ms", work);
+
+    await kest.waitFor("document.querySelector('.pdf-text-layer') && document.querySelector('.viewer-controls').textContent.includes(' / ')", 60_000);
+    await new Promise((r) => setTimeout(r, 1000));
+    const visible = await kest.execute<number>(watchZoom);
+    await kest.click('button[aria-label="Zoom in"]');
+    await kest.waitFor("window.__bench.doneAt > 0", 60_000);
+    const zoom = await kest.execute<{ clickedAt: number; doneAt: number }>("return window.__bench");
+    report("zoom 125% → 150%: visible pages re-rendered", zoom.doneAt - zoom.clickedAt, "ms", `${visible} visible pages, ${work}`);
+
+    await kest.execute(scrollToEnd);
+    await kest.waitFor("window.__scrolled", 600_000);
+    await new Promise((r) => setTimeout(r, 2000));
+    report("web process resident memory after full scroll", webProcessResidentMiB(), "MiB", work);
+  } finally {
+    await kest.quit();
+  }
+}

@@ -1,0 +1,66 @@
+// PDFs with chosen page geometry, text and images, written as a few lines of PDF syntax.
+import { execFileSync } from "node:child_process";
+
+export interface PageSpec {
+  mediaBox?: [number, number, number, number];
+  rotate?: number;
+  /** Lines of Helvetica 24 pt text, 40 pt apart, from 100 pt below the box's top. */
+  lines?: string[];
+  /** Covers the whole box with a grey image and no text, like a scanned sheet. */
+  scanned?: boolean;
+}
+
+/** One PDF object per entry; entry i is object i + 1. */
+function serialise(objects: string[]): Buffer {
+  let body = "%PDF-1.4\n";
+  const offsets: number[] = [];
+  objects.forEach((object, i) => {
+    offsets.push(body.length);
+    body += `${i + 1} 0 obj\n${object}\nendobj\n`;
+  });
+  const xref = body.length;
+  body += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  for (const offset of offsets) body += `${String(offset).padStart(10, "0")} 00000 n \n`;
+  body += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return Buffer.from(body, "latin1");
+}
+
+function stream(content: string, dictionary = ""): string {
+  return `<< ${dictionary} /Length ${content.length} >>\nstream\n${content}\nendstream`;
+}
+
+export function pagesPdf(pages: PageSpec[]): Buffer {
+  // 1 catalog, 2 page tree, 3 font, 4 image, then a page and its contents per page.
+  const pageIds = pages.map((_, i) => 5 + i * 2);
+  const objects = [
+    "<< /Type /Catalog /Pages 2 0 R >>",
+    `<< /Type /Pages /Kids [${pageIds.map((id) => `${id} 0 R`).join(" ")}] /Count ${pages.length} >>`,
+    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    stream("40 80 60 A0 >", "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /ASCIIHexDecode"),
+  ];
+  pages.forEach((page, i) => {
+    const [x0, y0, x1, y1] = page.mediaBox ?? [0, 0, 612, 792];
+    const text = (page.lines ?? [])
+      .map((line, n) => `BT /F1 24 Tf ${x0 + 72} ${y1 - 100 - n * 40} Td (${line.replace(/[\\()]/g, (c) => `\\${c}`)}) Tj ET`)
+      .join("\n");
+    const image = page.scanned ? `q ${x1 - x0} 0 0 ${y1 - y0} ${x0} ${y0} cm /Im1 Do Q` : "";
+    objects.push(
+      `<< /Type /Page /Parent 2 0 R /MediaBox [${x0} ${y0} ${x1} ${y1}] /Rotate ${page.rotate ?? 0} ` +
+        `/Resources << /Font << /F1 3 0 R >> /XObject << /Im1 4 0 R >> >> /Contents ${pageIds[i] + 1} 0 R >>`,
+      stream(`${image}\n${text}`),
+    );
+  });
+  return serialise(objects);
+}
+
+/** The same document without its cross-reference table, trailer and startxref. */
+export function withoutCrossReference(pdf: Buffer): Buffer {
+  const text = pdf.toString("latin1");
+  return Buffer.from(text.slice(0, text.lastIndexOf("\nxref\n") + 1), "latin1");
+}
+
+/** Encrypts `input` (AES-256) so that opening it asks for the user password. */
+export function encryptWithUserPassword(input: string, output: string): string {
+  execFileSync("qpdf", ["--encrypt", "user", "owner", "256", "--", input, output]);
+  return output;
+}
