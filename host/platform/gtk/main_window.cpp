@@ -24,12 +24,20 @@ windowcontrols.kest-controls {
   padding: 0;
   border-spacing: 4px;
 }
+/* The page under the buttons is light or dark by the page's own theme, which
+   GTK does not know: a mid grey reads on both papers. */
 windowcontrols.kest-controls button {
   min-width: 12px;
   min-height: 12px;
   padding: 2px;
   margin: 0;
   border-radius: 999px;
+  color: #8a8378;
+  background: rgba(138, 131, 120, 0.18);
+}
+windowcontrols.kest-controls button:hover {
+  color: #5c564d;
+  background: rgba(138, 131, 120, 0.35);
 }
 windowcontrols.kest-controls button image {
   -gtk-icon-size: 10px;
