@@ -25,8 +25,9 @@ const watchFirstPaint = `
   const look = () => {
     const canvas = document.querySelector('.page-frame canvas');
     if (canvas && canvas.width > 0) {
-      const pixel = canvas.getContext('2d').getImageData(canvas.width >> 1, canvas.height >> 1, 1, 1).data;
-      if (pixel[3] > 0) { bench.paintedAt = performance.now(); return; }
+      // The raster has a transparent background: look for any drawn pixel.
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      for (let i = 3; i < data.length; i += 4) if (data[i] > 0) { bench.paintedAt = performance.now(); return; }
     }
     requestAnimationFrame(look);
   };
@@ -52,20 +53,15 @@ const watchZoom = `
   document.querySelector('button[aria-label="Zoom in"]').addEventListener('click', () => { bench.clickedAt = performance.now(); }, { once: true });
   return bench.waiting.size;`;
 
-// Scrolls one screen per frame to the end, then marks the run finished.
-const scrollToEnd = `
+// One screen further down, at once (the area may scroll smoothly); true once at the end.
+const scrollOneScreen = `
   const area = document.querySelector('.viewer-canvas');
-  window.__scrolled = false;
-  const step = () => {
-    area.scrollTop += area.clientHeight;
-    if (area.scrollTop + area.clientHeight >= area.scrollHeight - 1) { window.__scrolled = true; return; }
-    requestAnimationFrame(() => requestAnimationFrame(step));
-  };
-  step();`;
+  area.scrollTo({ top: area.scrollTop + area.clientHeight, behavior: 'instant' });
+  return area.scrollTop + area.clientHeight >= area.scrollHeight - 1;`;
 
 for (const { kind, pages, make } of documents) {
   const path = make(folder, pages);
-  const work = `${pages}-page ${kind} PDF, ${(statSync(path).size / 2 ** 20).toFixed(1)} MiB`;
+  const work = `${pages}-page ${kind} PDF, ${(statSync(path).size / 2 ** 20).toFixed(2)} MiB`;
   const kest = await Kest.launch();
   try {
     await kest.execute(watchFirstPaint);
@@ -82,8 +78,7 @@ for (const { kind, pages, make } of documents) {
     const zoom = await kest.execute<{ clickedAt: number; doneAt: number }>("return window.__bench");
     report("zoom 125% → 150%: visible pages re-rendered", zoom.doneAt - zoom.clickedAt, "ms", `${visible} visible pages, ${work}`);
 
-    await kest.execute(scrollToEnd);
-    await kest.waitFor("window.__scrolled", 600_000);
+    while (!(await kest.execute<boolean>(scrollOneScreen))) await new Promise((r) => setTimeout(r, 16));
     await new Promise((r) => setTimeout(r, 2000));
     report("web process resident memory after full scroll", webProcessResidentMiB(), "MiB", work);
   } finally {
