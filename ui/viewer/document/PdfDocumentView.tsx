@@ -35,7 +35,11 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const { onHoverAnnotation: onHover, onAnnotationClick: onSelect, jumpToPage, jumpKey } = props;
   const [zoom, setZoom] = useState(defaultZoom);
   const [currentPage, setCurrentPage] = useState(1);
-  const pdf = usePdfDocument(fileData, () => setCurrentPage(1));
+  // A loaded document starts at page 1: the indicator says so, and so must the view.
+  const pdf = usePdfDocument(fileData, () => {
+    setCurrentPage(1);
+    if (areaRef.current) areaRef.current.scrollTop = 0;
+  });
   const pages = pdf.status === "ready" ? pdf.pages : null;
   const areaRef = useRef<HTMLDivElement>(null);
   const queue = useMemo(() => new RenderQueue(), []);
