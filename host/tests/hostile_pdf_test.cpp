@@ -15,6 +15,13 @@
 #include "tests/temp_dir.h"
 
 namespace kest {
+namespace test {
+
+// Names the class in test output instead of its bytes.
+void PrintTo(HostileClass kind, std::ostream* out) { *out << hostile_class_name(kind); }
+
+}  // namespace test
+
 namespace {
 
 // One mark of each kind, on the first three pages, so that every page the

@@ -33,15 +33,9 @@ PdfWriterOptions pdf_writer_options(const AppConfig& config);
 // even one that opens without a password) or cannot be read, when a mark is
 // malformed or a marked page has no readable media box, or when writing fails.
 //
-// Blocking and CPU-bound, so the pdf service calls it from a task, never on
-// the main thread; roughly, once the document bytes have arrived over the bulk
-// channel:
-//   TaskPool::shared().run([bytes = std::move(received), marks = args.at("annotations"),
-//                           reply = std::move(reply)] {
-//     auto out = annotate_pdf(bytes, marks, pdf_writer_options(builtin_config()));
-//     post_to_main([out = std::move(out), reply] { /* out.value() back over the
-//       bulk channel, or reply(fail(out.error())) */ });
-//   });
+// Blocking and CPU-bound, and it parses whatever document the user opened:
+// the pdf service runs it in a process of its own (kest-pdf-writer, see
+// services/pdf_child_process.h), never in the host.
 Result<std::string> annotate_pdf(std::string_view pdf_bytes, const Json& marks,
                                  const PdfWriterOptions& options);
 
