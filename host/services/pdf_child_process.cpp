@@ -1,5 +1,6 @@
-// fork and exec by hand rather than posix_spawn: the limits must be in place
-// before the writer's first instruction, and posix_spawn has no step for them.
+// Starting, limiting and watching the writer's process. fork and exec by hand:
+// the limits must hold from the writer's first instruction, and posix_spawn has
+// no step that sets them.
 #include "services/pdf_child_process.h"
 
 #include <fcntl.h>
@@ -122,8 +123,8 @@ std::array<Limit, 5> limits_for(const PdfChildLimits& limits, std::uint64_t memo
 bool wait_for_exit(int pidfd, std::chrono::milliseconds wall_time) {
   const auto deadline = std::chrono::steady_clock::now() + wall_time;
   for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd watch{pidfd, POLLIN, 0};
     const int ready =
@@ -238,7 +239,8 @@ Result<std::uint64_t> run_pdf_child(const PdfChildCommand& command, const PdfChi
   const bool finished = pidfd.get() >= 0 && wait_for_exit(pidfd.get(), command.limits.wall_time);
   if (!finished) ::kill(pid, SIGKILL);  // not yet reaped, so the number is still this child's
   const auto status = reap(pid);
-  if (pidfd.get() < 0) return fail("the PDF writer could not be watched: " + system_text(watch_error));
+  if (pidfd.get() < 0)
+    return fail("the PDF writer could not be watched: " + system_text(watch_error));
   if (!finished) return stopped("it took longer than " + duration_text(command.limits.wall_time));
   if (!status) return stopped("its end went unseen");
   return outcome(*status, command, memory, *report.value(), files.output);

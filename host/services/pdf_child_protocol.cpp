@@ -7,8 +7,8 @@
 namespace kest::pdf_child {
 
 std::string encode_request(const Json& marks, const PdfWriterOptions& options) {
-  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-      options.now.time_since_epoch());
+  const auto now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(options.now.time_since_epoch());
   const Json request{{"marks", marks},
                      {"software", options.software},
                      {"now", static_cast<std::int64_t>(now.count())},

@@ -62,8 +62,7 @@ void send(BulkChannel* bulk, Args args, const std::shared_ptr<UniqueFd>& output,
 }
 
 Result<std::shared_ptr<UniqueFd>> sealed_request(const Json& marks) {
-  const std::string text =
-      pdf_child::encode_request(marks, pdf_writer_options(builtin_config()));
+  const std::string text = pdf_child::encode_request(marks, pdf_writer_options(builtin_config()));
   auto request = anonymous_file("kest-pdf-request");
   if (!request) return request;
   if (auto written = write_all(*request.value(), text); !written) return fail(written.error());
@@ -142,7 +141,9 @@ class PdfService final : public Service {
 std::unique_ptr<Service> make_pdf_service(HostEnvironment& env) {
   std::optional<PdfChildCommand> writer;
   if (auto executable = running_executable()) {
-    if (auto program = find_pdf_writer(*executable)) writer = PdfChildCommand{.program = *program, .arguments = {}, .limits = {}};
+    if (auto program = find_pdf_writer(*executable)) {
+      writer = PdfChildCommand{.program = *program, .arguments = {}, .limits = {}};
+    }
   }
   return std::make_unique<PdfService>(env, std::move(writer));
 }

@@ -22,7 +22,6 @@ namespace kest {
 std::unique_ptr<Service> make_pdf_service(HostEnvironment& env);
 
 // The same service running `writer` as the writer's process.
-std::unique_ptr<Service> make_pdf_service_with_writer(HostEnvironment& env,
-                                                      PdfChildCommand writer);
+std::unique_ptr<Service> make_pdf_service_with_writer(HostEnvironment& env, PdfChildCommand writer);
 
 }  // namespace kest

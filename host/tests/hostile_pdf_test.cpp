@@ -56,10 +56,10 @@ class HostilePdfTest : public ::testing::TestWithParam<test::HostileClass> {
   // Short enough that a writer stuck on one input fails the test within the
   // test's own wait for a reply, instead of hanging it.
   std::unique_ptr<Service> service = make_pdf_service_with_writer(
-      env, {.program = KEST_TEST_PDF_WRITER,
-            .arguments = {},
-            .limits = {.cpu_time = std::chrono::seconds(8),
-                       .wall_time = std::chrono::seconds(12)}});
+      env,
+      {.program = KEST_TEST_PDF_WRITER,
+       .arguments = {},
+       .limits = {.cpu_time = std::chrono::seconds(8), .wall_time = std::chrono::seconds(12)}});
 };
 
 TEST_P(HostilePdfTest, EveryInputEndsInAnErrorTextOrASoundDocument) {
@@ -70,9 +70,8 @@ TEST_P(HostilePdfTest, EveryInputEndsInAnErrorTextOrASoundDocument) {
   for (const test::HostileInput& input : inputs) {
     bulk.page_buffers.clear();
     bulk.page_buffers["in"] = input.bytes;
-    auto result = test::call(
-        *service, "annotate",
-        {{"input", "in"}, {"output", "out"}, {"marks", kMarksOnThreePages}});
+    auto result = test::call(*service, "annotate",
+                             {{"input", "in"}, {"output", "out"}, {"marks", kMarksOnThreePages}});
     if (input.error) {
       EXPECT_EQ(test::error_of(result), *input.error) << input.name;
     }

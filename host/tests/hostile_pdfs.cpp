@@ -2,10 +2,9 @@
 // damage is written as PDF syntax, so each input says what it tests.
 #include "tests/hostile_pdfs.h"
 
-#include <qpdf/Pl_Flate.hh>
-
 #include <cstdio>
 #include <functional>
+#include <qpdf/Pl_Flate.hh>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -20,10 +19,10 @@ namespace {
 using Inputs = std::vector<HostileInput>;
 
 std::string sound_document() {
-  return build_pdf({.pages = {FixturePage{},
-                              FixturePage{.attributes = "/MediaBox [0 0 300 400] /Rotate 90"},
-                              FixturePage{.contents = {"BT /F1 12 Tf 72 720 Td (Kest) Tj ET"}}},
-                    .info = "<< /Title (Hostile) /Author (Kest) >>"});
+  return build_pdf(
+      {.pages = {FixturePage{}, FixturePage{.attributes = "/MediaBox [0 0 300 400] /Rotate 90"},
+                 FixturePage{.contents = {"BT /F1 12 Tf 72 720 Td (Kest) Tj ET"}}},
+       .info = "<< /Title (Hostile) /Author (Kest) >>"});
 }
 
 // The same document with object streams, a cross-reference stream and compressed streams.
@@ -43,8 +42,8 @@ std::string compressed_document() {
 }
 
 std::string one_page(const std::string& page_attributes, const std::string& tree_attributes = "") {
-  return build_pdf({.pages = {FixturePage{.attributes = page_attributes}},
-                    .tree_attributes = tree_attributes});
+  return build_pdf(
+      {.pages = {FixturePage{.attributes = page_attributes}}, .tree_attributes = tree_attributes});
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -76,8 +75,8 @@ std::string with_entries(const std::string& pdf,
 
 Inputs truncated() {
   Inputs inputs;
-  for (const auto& [label, base] : {std::pair{"plain", sound_document()},
-                                    std::pair{"compressed", compressed_document()}}) {
+  for (const auto& [label, base] :
+       {std::pair{"plain", sound_document()}, std::pair{"compressed", compressed_document()}}) {
     std::set<std::size_t> cuts;
     for (std::size_t step = 0; step <= 40; ++step) cuts.insert(base.size() * step / 41);
     for (std::size_t tail = 1; tail <= 12; ++tail) cuts.insert(base.size() - tail);
@@ -102,8 +101,8 @@ Inputs garbage() {
     inputs.push_back({std::to_string(size) + " random bytes", noise(size)});
   }
   for (std::size_t size : {16, 512, 4096}) {
-    inputs.push_back({"a header and " + std::to_string(size) + " random bytes",
-                      "%PDF-1.7\n" + noise(size)});
+    inputs.push_back(
+        {"a header and " + std::to_string(size) + " random bytes", "%PDF-1.7\n" + noise(size)});
     inputs.push_back({"random bytes between a header and a startxref",
                       "%PDF-1.7\n" + noise(size) + "\nstartxref\n9\n%%EOF\n"});
   }
@@ -112,9 +111,10 @@ Inputs garbage() {
   inputs.push_back({"a header alone", "%PDF-"});
   inputs.push_back({"a header and an end", "%PDF-1.7\n%%EOF\n"});
 
-  const char* tokens[] = {"obj", "endobj", "<<", ">>", "[", "]", "stream", "endstream", "R",
-                          "0",   "1",      "/Type", "/Page", "/Pages", "/Kids", "trailer",
-                          "xref", "startxref", "(", ")", "/Length", "999", "%%EOF"};
+  const char* tokens[] = {"obj",    "endobj",    "<<",      ">>",      "[",    "]",
+                          "stream", "endstream", "R",       "0",       "1",    "/Type",
+                          "/Page",  "/Pages",    "/Kids",   "trailer", "xref", "startxref",
+                          "(",      ")",         "/Length", "999",     "%%EOF"};
   for (int soup = 0; soup < 4; ++soup) {
     std::string text = "%PDF-1.7\n";
     for (int i = 0; i < 2000; ++i) text += std::string(tokens[random() % std::size(tokens)]) + " ";
@@ -147,14 +147,14 @@ Inputs cross_reference() {
       {"every entry at offset 0",
        with_entries(base, [](std::size_t, int) { return "0000000000 00000 n \n"; })},
       {"every entry three bytes off",
-       with_entries(base,
-                    [](std::size_t offset, int) { return ten_digits(offset + 3) + " 00000 n \n"; })},
+       with_entries(
+           base, [](std::size_t offset, int) { return ten_digits(offset + 3) + " 00000 n \n"; })},
       {"every entry free",
        with_entries(base,
                     [](std::size_t offset, int) { return ten_digits(offset) + " 00000 f \n"; })},
       {"every entry naming the next object's offset",
-       with_entries(base,
-                    [](std::size_t offset, int) { return ten_digits(offset + 40) + " 00000 n \n"; })},
+       with_entries(
+           base, [](std::size_t offset, int) { return ten_digits(offset + 40) + " 00000 n \n"; })},
       {"a table claiming 99999999 entries", replaced(base, "\nxref\n0 ", "\nxref\n0 99999999 ")},
       {"a trailer claiming 2147483647 objects", replaced(base, "/Size ", "/Size 2147483647 /X ")},
       {"a table whose /Prev is itself",
@@ -171,9 +171,9 @@ Inputs cross_reference() {
   // Two sections whose /Prev name each other.
   std::string first = replaced(base, "trailer\n<< ", "trailer\n<< /Prev 0000000000 ");
   const std::size_t second = first.size();
-  std::string looped = first + "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Size 9 /Root 1 0 R /Prev " +
-                       std::to_string(table) + " >>\nstartxref\n" + std::to_string(second) +
-                       "\n%%EOF\n";
+  std::string looped =
+      first + "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Size 9 /Root 1 0 R /Prev " +
+      std::to_string(table) + " >>\nstartxref\n" + std::to_string(second) + "\n%%EOF\n";
   looped = replaced(looped, "/Prev 0000000000", "/Prev " + ten_digits(second));
   inputs.push_back({"two sections whose /Prev name each other", looped});
 
@@ -186,8 +186,8 @@ Inputs cross_reference() {
            {"/Type /XRef", "/Type /XRef /Prev 0"},
            {"/Type /XRef", "/Type /XRefX"},
        }) {
-    inputs.push_back({std::string("a cross-reference stream with ") + to,
-                      replaced(streamed, from, to)});
+    inputs.push_back(
+        {std::string("a cross-reference stream with ") + to, replaced(streamed, from, to)});
   }
   return inputs;
 }
@@ -252,8 +252,8 @@ Inputs page_tree_loop() {
        })},
       {"kids that are not references", tree([](PdfBuilder& b, int root, int content) {
          const int leaf = b.add(page(root, content));
-         b.set(root, "<< /Type /Pages /Kids [null 7 (x) " + std::to_string(leaf) +
-                         " 0 R] /Count 4 >>");
+         b.set(root,
+               "<< /Type /Pages /Kids [null 7 (x) " + std::to_string(leaf) + " 0 R] /Count 4 >>");
        })},
       {"a count of 2147483647", one_page("/MediaBox [0 0 612 792]", "/Count 2147483647")},
       {"a count of -1", one_page("/MediaBox [0 0 612 792]", "/Count -1")},
@@ -271,15 +271,16 @@ Inputs deep_nesting() {
     std::string mixed;
     for (std::size_t i = 0; i < depth; ++i) mixed += i % 2 ? "[" : "<</A ";
     for (std::size_t i = depth; i-- > 0;) mixed += i % 2 ? "]" : ">>";
-    inputs.push_back({n + " arrays deep in a page", one_page("/MediaBox [0 0 612 792] /D " + arrays)});
     inputs.push_back(
-        {n + " dictionaries deep in a page", one_page("/MediaBox [0 0 612 792] /D " + dictionaries)});
+        {n + " arrays deep in a page", one_page("/MediaBox [0 0 612 792] /D " + arrays)});
+    inputs.push_back({n + " dictionaries deep in a page",
+                      one_page("/MediaBox [0 0 612 792] /D " + dictionaries)});
     inputs.push_back({n + " arrays and dictionaries deep in a page",
                       one_page("/MediaBox [0 0 612 792] /D " + mixed)});
     inputs.push_back({n + " unclosed arrays in a page",
                       one_page("/MediaBox [0 0 612 792] /D " + std::string(depth, '['))});
-    inputs.push_back({n + " arrays deep in the media box",
-                      one_page("/MediaBox [0 0 612 " + arrays + "]")});
+    inputs.push_back(
+        {n + " arrays deep in the media box", one_page("/MediaBox [0 0 612 " + arrays + "]")});
     inputs.push_back({n + " arrays deep in the document information",
                       build_pdf({.info = "<< /Title (x) /D " + arrays + " >>"})});
   }
@@ -308,39 +309,45 @@ std::string deflated(const std::string& data) {
 Inputs huge_lengths() {
   const std::string content = "0 0 1 rg 10 10 50 50 re f";
   Inputs inputs;
-  for (const char* length : {"999999999999", "-1", "2147483648", "9223372036854775807",
-                             "99999999999999999999999", "1500000000.5", "99 0 R", "3 0 R",
-                             "(text)"}) {
+  for (const char* length :
+       {"999999999999", "-1", "2147483648", "9223372036854775807", "99999999999999999999999",
+        "1500000000.5", "99 0 R", "3 0 R", "(text)"}) {
     inputs.push_back({std::string("a stream whose /Length is ") + length,
                       page_with_stream(std::string("<< /Length ") + length + " >>", content)});
   }
-  inputs.push_back({"a stream without endstream",
-                    one_page("/MediaBox [0 0 612 792]") + "9 0 obj\n<< /Length 999999 >>\nstream\nxx"});
-  inputs.push_back({"an object numbered 2147483647",
-                    replaced(sound_document(), "trailer", "2147483647 65535 obj\n<< >>\nendobj\ntrailer")});
-  inputs.push_back({"a stream that inflates to 64 MiB",
-                    page_with_stream("<< /Length " + std::to_string(deflated(std::string(64 << 20, ' ')).size()) +
-                                         " /Filter /FlateDecode >>",
-                                     deflated(std::string(64 << 20, ' ')))});
-  inputs.push_back({"a stream of flate garbage",
-                    page_with_stream("<< /Length 64 /Filter /FlateDecode >>", std::string(64, 'x'))});
-  inputs.push_back({"a stream with a chain of 1000 filters",
-                    page_with_stream("<< /Length 25 /Filter [" +
-                                         [] {
-                                           std::string f;
-                                           for (int i = 0; i < 1000; ++i) f += "/ASCIIHexDecode ";
-                                           return f;
-                                         }() +
-                                         "] >>",
-                                     content)});
+  inputs.push_back({"a stream without endstream", one_page("/MediaBox [0 0 612 792]") +
+                                                      "9 0 obj\n<< /Length 999999 >>\nstream\nxx"});
+  inputs.push_back(
+      {"an object numbered 2147483647",
+       replaced(sound_document(), "trailer", "2147483647 65535 obj\n<< >>\nendobj\ntrailer")});
+  inputs.push_back(
+      {"a stream that inflates to 64 MiB",
+       page_with_stream("<< /Length " +
+                            std::to_string(deflated(std::string(64 << 20, ' ')).size()) +
+                            " /Filter /FlateDecode >>",
+                        deflated(std::string(64 << 20, ' ')))});
+  inputs.push_back(
+      {"a stream of flate garbage",
+       page_with_stream("<< /Length 64 /Filter /FlateDecode >>", std::string(64, 'x'))});
+  inputs.push_back({"a stream with a chain of 1000 filters", page_with_stream(
+                                                                 "<< /Length 25 /Filter [" +
+                                                                     [] {
+                                                                       std::string f;
+                                                                       for (int i = 0; i < 1000;
+                                                                            ++i)
+                                                                         f += "/ASCIIHexDecode ";
+                                                                       return f;
+                                                                     }() +
+                                                                     "] >>",
+                                                                 content)});
   PdfBuilder b;
   const int catalog = b.add("<< /Type /Catalog /Pages 2 0 R >>");
   const int root = b.add("<< /Type /Pages /Kids [5 0 R] /Count 1 >>");
-  b.add_stream("abc", "/Type /XObject /Subtype /Image /Width 1000000000 /Height 1000000000 "
-                      "/BitsPerComponent 8 /ColorSpace /DeviceRGB");
+  b.add_stream("abc",
+               "/Type /XObject /Subtype /Image /Width 1000000000 /Height 1000000000 "
+               "/BitsPerComponent 8 /ColorSpace /DeviceRGB");
   const int drawing = b.add_stream("q 612 0 0 792 0 0 cm /Im Do Q");
-  b.add(page(root, drawing,
-             "/MediaBox [0 0 612 792] /Resources << /XObject << /Im 3 0 R >> >>"));
+  b.add(page(root, drawing, "/MediaBox [0 0 612 792] /Resources << /XObject << /Im 3 0 R >> >>"));
   inputs.push_back({"an image of a billion by a billion pixels", b.build(catalog)});
   return inputs;
 }
@@ -422,8 +429,8 @@ Inputs zero_pages() {
       {"a catalog without a page tree", catalog("<< /Type /Catalog >>")},
       {"a page tree that is a number", catalog("<< /Type /Catalog /Pages 7 >>")},
       {"a page tree that is missing", catalog("<< /Type /Catalog /Pages 99 0 R >>")},
-      {"a page tree without kids", catalog("<< /Type /Catalog /Pages 2 0 R >>",
-                                           "<< /Type /Pages /Count 0 >>")},
+      {"a page tree without kids",
+       catalog("<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Count 0 >>")},
       {"kids that are a dictionary", catalog("<< /Type /Catalog /Pages 2 0 R >>",
                                              "<< /Type /Pages /Kids << /A 1 >> /Count 1 >>")},
       {"a trailer without a catalog", replaced(build_pdf({}), "/Root 1 0 R", "")},
@@ -437,22 +444,23 @@ Inputs enormous_media_boxes() {
   Inputs inputs;
   for (const std::string& box : std::initializer_list<std::string>{
            "[0 0 99999999999 99999999999]", "[0 0 " + huge + " " + huge + "]",
-        "[0 0 " + enormous + " " + enormous + "]",
-        "[-99999999999 -99999999999 99999999999 99999999999]",
-        "[0 0 99999999999999999999.5 792]", "[0 0 0 0]", "[0 0 -612 -792]", "[0 0 612]",
-        "[(a) (b) (c) (d)]", "5", "[0 0 0.000001 0.000001]", "[0 0 612 792 1 2 3]"}) {
+           "[0 0 " + enormous + " " + enormous + "]",
+           "[-99999999999 -99999999999 99999999999 99999999999]",
+           "[0 0 99999999999999999999.5 792]", "[0 0 0 0]", "[0 0 -612 -792]", "[0 0 612]",
+           "[(a) (b) (c) (d)]", "5", "[0 0 0.000001 0.000001]", "[0 0 612 792 1 2 3]"}) {
     inputs.push_back({"media box " + box.substr(0, 60), one_page("/MediaBox " + box)});
   }
   inputs.push_back({"no media box anywhere", one_page("")});
   inputs.push_back({"an enormous media box inherited from the tree",
                     one_page("", "/MediaBox [0 0 " + huge + " " + huge + "]")});
-  inputs.push_back({"an enormous crop box",
-                    one_page("/MediaBox [0 0 612 792] /CropBox [-" + huge + " 0 " + huge + " 792]")});
+  inputs.push_back({"an enormous crop box", one_page("/MediaBox [0 0 612 792] /CropBox [-" + huge +
+                                                     " 0 " + huge + " 792]")});
   for (const char* rotate : {"99999999999990", "-90", "45", "1e9"}) {
     inputs.push_back({std::string("/Rotate ") + rotate,
                       one_page(std::string("/MediaBox [0 0 612 792] /Rotate ") + rotate)});
   }
-  inputs.push_back({"/UserUnit 1000000000", one_page("/MediaBox [0 0 612 792] /UserUnit 1000000000")});
+  inputs.push_back(
+      {"/UserUnit 1000000000", one_page("/MediaBox [0 0 612 792] /UserUnit 1000000000")});
   return inputs;
 }
 
