@@ -55,6 +55,16 @@ TEST(DecodeRequest, HugeMessagesAreRefusedBeforeParsingAndLargeOnesPass) {
   EXPECT_EQ(decode_request(huge).error(), "message too large");
 }
 
+TEST(DecodeRequest, DeepNestingIsRefusedBeforeItCanExhaustTheStack) {
+  // 100,000 levels once overflowed the host's stack while parsing.
+  const auto nested = [](std::size_t depth) {
+    return R"({"service":"sql","op":"select","args":{"values":)" + std::string(depth, '[') +
+           std::string(depth, ']') + "}}";
+  };
+  EXPECT_TRUE(decode_request(nested(200)).ok());
+  EXPECT_EQ(decode_request(nested(100000)).error(), "malformed message: nested deeper than 256 levels");
+}
+
 // Records what reaches it; throws on "explode", as a faulty service might.
 class RecordingService final : public Service {
  public:
