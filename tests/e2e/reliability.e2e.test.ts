@@ -71,6 +71,7 @@ describe("reliability", () => {
       expect(notes).toContain("second sound mark");
       // The app still works: a new mark is saved beside the damaged rows.
       const before = await cardCount(kest);
+      await kest.waitFor("document.querySelector('.page-frame')");
       await kest.click(".segmented button:nth-child(3)");
       await drawRegion(kest, 20);
       await kest.waitFor(`document.querySelectorAll('.note-card').length === ${before + 1}`);

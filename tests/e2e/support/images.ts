@@ -80,12 +80,24 @@ export async function imageOutcome(kest: Kest, fileName: string, timeoutMs = 30_
     if (!img || !img.complete || img.naturalWidth === 0 || frame.width === 0) return null;
     return { shown: { width: img.naturalWidth, height: img.naturalHeight }, frame: { width: frame.width, height: frame.height } };`;
   const deadline = Date.now() + timeoutMs;
+  let last: ImageOutcome | null = null;
   for (;;) {
     const outcome = await kest.execute<ImageOutcome | null>(probe, fileName).catch(() => null);
-    if (outcome) return outcome;
-    if (Date.now() > deadline) throw new Error(`the viewer neither showed nor refused ${fileName}`);
+    // The frame takes the picture's size a render after the picture loads: at zoom 1
+    // a settled view shows them equal, and a lasting difference is reported as it is.
+    if (outcome && ("message" in outcome || sameSize(outcome))) return outcome;
+    last = outcome ?? last;
+    if (Date.now() > deadline) {
+      if (last) return last;
+      throw new Error(`the viewer neither showed nor refused ${fileName}`);
+    }
     await new Promise((r) => setTimeout(r, 100));
   }
+}
+
+function sameSize(outcome: ImageOutcome): boolean {
+  if (!("shown" in outcome)) return false;
+  return outcome.shown.width === outcome.frame.width && outcome.shown.height === outcome.frame.height;
 }
 
 /** The colour of one pixel of the shown picture, read back from the web view's own decoding. */
