@@ -1,30 +1,15 @@
 // The PDF viewer: the controls bar over a scrolling column of pages, with zoom, page navigation and jump requests.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
-import type { Annotation } from "../../store/annotation";
-import type { ToolMode } from "../../app/tools";
 import { PageSlot, SharedPagePropsContext, type SharedPageProps } from "../page/PageSlot";
 import { RenderQueue } from "../render/renderQueue";
 import { currentPageAt, layoutPages, pageScrollMargin, visiblePages, type PagePosition } from "./pageLayout";
 import { usePdfDocument } from "./usePdfDocument";
 import { ViewerControls } from "./ViewerControls";
 import { defaultZoom, zoomIn, zoomOut } from "./zoom";
+import type { DocumentViewProps } from "../documentViewProps";
 import "./viewer.css";
 
-export interface PdfDocumentViewProps {
-  fileData: Uint8Array;
-  fileName: string;
-  filePath: string;
-  annotations: Annotation[];
-  onCreate: (mark: Annotation) => Promise<void>;
-  onDelete: (mark: Annotation) => Promise<void>;
-  onAnnotationClick: (mark: Annotation) => void;
-  onHoverAnnotation: (id: string | null) => void;
-  hoveredAnnotationId: string | null;
-  activeAnnotationId: string | null;
-  selectedColor: string;
-  brushWidth: number;
-  opacity: number;
-  tool: ToolMode;
+export interface PdfDocumentViewProps extends DocumentViewProps {
   jumpToPage?: number | null;
   jumpKey?: number | null;
 }

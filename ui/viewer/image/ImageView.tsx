@@ -1,6 +1,5 @@
 // The viewer of an image document: zoom controls over one frame holding the picture, its region marks and its paint layer.
 import { useMemo, useRef, useState } from "preact/hooks";
-import type { ToolMode } from "../../app/tools";
 import { PaintLayer } from "../../ink/PaintLayer";
 import type { Annotation, Stroke } from "../../store/annotation";
 import { newDrawMark, newRegionMark } from "../page/newMark";
@@ -11,24 +10,10 @@ import { useImageSource } from "./useImageSource";
 import { useRegionDrag } from "./useRegionDrag";
 import "../document/viewer.css";
 import "../page/page.css";
+import type { DocumentViewProps } from "../documentViewProps";
 import "./image.css";
 
-export interface ImageViewProps {
-  fileData: Uint8Array;
-  fileName: string;
-  filePath: string;
-  annotations: Annotation[];
-  onCreate: (mark: Annotation) => Promise<void>;
-  onDelete: (mark: Annotation) => Promise<void>;
-  onAnnotationClick: (mark: Annotation) => void;
-  onHoverAnnotation: (id: string | null) => void;
-  hoveredAnnotationId: string | null;
-  activeAnnotationId: string | null;
-  selectedColor: string;
-  brushWidth: number;
-  opacity: number;
-  tool: ToolMode;
-}
+export type ImageViewProps = DocumentViewProps;
 
 interface NaturalSize {
   w: number;
