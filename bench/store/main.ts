@@ -43,6 +43,8 @@ for (const count of sizes) {
   try {
     await openThroughDialog(kest, pdf);
     await kest.waitFor(`document.querySelectorAll('.note-card').length === ${count}`, 60_000);
+    // The cards can arrive before the document's pages are laid out.
+    await kest.waitFor("document.querySelector('.page-frame canvas') !== null", 60_000);
     await kest.click(".segmented button:nth-child(3)"); // Region
     const creates: number[] = [];
     const undos: number[] = [];

@@ -17,6 +17,7 @@ import {
   type Taken,
   type UndoEntry,
 } from "./history";
+import { keepUnchanged } from "./keepUnchanged";
 
 export interface JumpRequest {
   page: number;
@@ -172,7 +173,9 @@ export class WorkspaceController {
     try {
       const annotations = await this.queue(() => this.deps.store.listAnnotations(document.path));
       // A list read for a document that is no longer open must not replace the current one.
-      if (this.state.openDocument === document) this.update({ annotations });
+      if (this.state.openDocument === document) {
+        this.update({ annotations: keepUnchanged(this.state.annotations, annotations) });
+      }
     } catch (error) {
       if (this.state.openDocument === document) this.report("The marks could not be loaded", error);
     }

@@ -1,5 +1,6 @@
 // One annotation in the notes pane: meta row, the marked words, and the note, its placeholder or its editor.
 import type { ComponentChildren } from "preact";
+import { memo } from "preact/compat";
 import { useLayoutEffect, useRef } from "preact/hooks";
 import { classNames } from "../chrome/classNames";
 import type { Annotation } from "../store";
@@ -42,7 +43,7 @@ function NoteBody({ note, onClick }: { note: string; onClick: (event: MouseEvent
   );
 }
 
-export function NoteCard({ annotation, active, editor, table, onHover, onSelect, onDelete, onStartEdit }: NoteCardProps) {
+function NoteCardView({ annotation, active, editor, table, onHover, onSelect, onDelete, onStartEdit }: NoteCardProps) {
   const card = useRef<HTMLDivElement>(null);
   const { id, selectedText, note } = annotation;
 
@@ -91,3 +92,6 @@ export function NoteCard({ annotation, active, editor, table, onHover, onSelect,
     </div>
   );
 }
+
+/** Redrawn only when its own inputs change: a file may hold thousands of cards. */
+export const NoteCard = memo(NoteCardView);

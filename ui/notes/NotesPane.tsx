@@ -1,5 +1,5 @@
 // The notes column: one card per listed annotation, in-place note editing, and cards kept in step with the viewer.
-import { useRef, useState } from "preact/hooks";
+import { useCallback, useRef, useState } from "preact/hooks";
 import { timestamp, type Annotation } from "../store";
 import { NoteCard } from "./NoteCard";
 import { NoteEditor } from "./NoteEditor";
@@ -44,10 +44,15 @@ export function NotesPane(props: NotesPaneProps) {
     return take;
   };
 
-  const startEdit = (annotation: Annotation) => {
+  // Cards are redrawn only when their own inputs change, so the callbacks they
+  // get keep their identity from render to render.
+  const startEdit = useCallback((annotation: Annotation) => {
     focusOnShow.current = true;
     setEdit({ id: annotation.id, text: annotation.note, session: ++sessions.current, saving: false });
-  };
+  }, []);
+  const onDeleteProp = useRef(props.onDelete);
+  onDeleteProp.current = props.onDelete;
+  const deleteCard = useCallback((target: Annotation) => void onDeleteProp.current(target), []);
 
   const endEdit = (session: number) => setEdit((current) => (current?.session === session ? null : current));
 
@@ -103,7 +108,7 @@ export function NotesPane(props: NotesPaneProps) {
                 }
                 onHover={props.onHover}
                 onSelect={props.onSelect}
-                onDelete={(target) => void props.onDelete(target)}
+                onDelete={deleteCard}
                 onStartEdit={startEdit}
               />
             );

@@ -1,5 +1,5 @@
 // One page of the open PDF: its frame, raster, text layer, mark overlays and paint layer, and the tool gestures on it.
-import { useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
+import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { Annotation, Stroke } from "../../store/annotation";
 import type { ToolMode } from "../../app/tools";
 import { PaintLayer } from "../../ink/PaintLayer";
@@ -83,10 +83,11 @@ export function PdfPageView(props: PdfPageViewProps) {
   const origin = () => ({ filePath: latest.current.filePath, page: latest.current.pageNumber });
   const surface = (): HighlightSurface => ({ frame: frameRef.current!, textLayer: textLayerRef.current! });
 
-  const applyMarkClick = (mark: Annotation) => {
+  // Kept from render to render, so that the page's overlays need not redraw.
+  const applyMarkClick = useCallback((mark: Annotation) => {
     if (latest.current.tool === "erase") void latest.current.onDelete(mark);
     else latest.current.onSelect(mark);
-  };
+  }, []);
 
   const onPointerDown = (event: PointerEvent) => {
     if (tool === "highlight") highlight.press(event, surface());
