@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "app/software_rendering.h"
 #include "bridge/dispatcher.h"
 #include "platform/gtk/automation.h"
 #include "platform/gtk/extension_bulk_channel.h"
@@ -65,6 +66,7 @@ void on_activate(GtkApplication* app, gpointer data) {
       .cache_dir = state->dirs.cache,
       .extension_dir = state->extension_dir,
       .automation = state->options.automation,
+      .draw_on_cpu = opengl_is_software(g_getenv("LIBGL_ALWAYS_SOFTWARE"), "/dev/dri"),
       .granted = state->granted.get(),
       .open_external = [state](const std::string& uri) { open_external(state, uri); },
   });

@@ -52,7 +52,7 @@ gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
   return TRUE;
 }
 
-void apply_settings(WebKitSettings* settings, bool automation) {
+void apply_settings(WebKitSettings* settings, bool automation, bool draw_on_cpu) {
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
@@ -65,6 +65,9 @@ void apply_settings(WebKitSettings* settings, bool automation) {
   webkit_settings_set_enable_page_cache(settings, FALSE);
   // The page's console (its "[kest]" lines) on standard output, for test runs only.
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, automation);
+  if (draw_on_cpu) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 }
 
 }  // namespace
@@ -84,7 +87,7 @@ WebKitWebView* create_web_view(const WebViewOptions& options) {
 
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   GObjectPtr<WebKitSettings> settings(webkit_settings_new());
-  apply_settings(settings.get(), options.automation);
+  apply_settings(settings.get(), options.automation, options.draw_on_cpu);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "network-session", session.get(),

@@ -20,6 +20,9 @@ struct WebViewOptions {
   std::filesystem::path cache_dir;
   std::filesystem::path extension_dir;
   bool automation;
+  // Without a GPU the web view's compositing runs through a software OpenGL,
+  // far slower than drawing the page on the CPU.
+  bool draw_on_cpu;
   const GrantedPaths* granted;
   // Opens an http(s) or mailto link outside the web view.
   std::function<void(const std::string& uri)> open_external;
