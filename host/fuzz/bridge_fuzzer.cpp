@@ -54,14 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (request && !request.value().args.is_object()) __builtin_trap();
 
   int replies = 0;
-  dispatcher().handle(text, [&replies](Result<Json> result) {
+  dispatcher().handle(text, [&replies](Result<Answer> result) {
     ++replies;
     if (!result) {
       if (result.error().empty()) __builtin_trap();
       return;
     }
     // As the script bridge answers the page.
-    result.value().dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::move(result.value()).text();
   });
   if (replies != 1) __builtin_trap();
   return 0;

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <string>
 
+#include "core/json_text.h"
+
 namespace kest {
 
 namespace {
@@ -67,25 +69,30 @@ Result<void> bind_values(sqlite3_stmt* statement, const Json& values) {
   return {};
 }
 
-Json column_value(sqlite3_stmt* statement, int column) {
+void append_column_json(std::string& out, sqlite3_stmt* statement, int column) {
   switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
-      return sqlite3_column_int64(statement, column);
+      return append_json_integer(out, sqlite3_column_int64(statement, column));
     case SQLITE_FLOAT:
-      return sqlite3_column_double(statement, column);
+      return append_json_real(out, sqlite3_column_double(statement, column));
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-      return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+      const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+      return append_json_string(out, std::string_view(text, size));
     }
     case SQLITE_BLOB: {
       const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement, column));
       const int size = sqlite3_column_bytes(statement, column);
-      Json list = Json::array();
-      for (int i = 0; i < size; ++i) list.push_back(bytes[i]);
-      return list;
+      out += '[';
+      for (int i = 0; i < size; ++i) {
+        if (i > 0) out += ',';
+        append_json_integer(out, bytes[i]);
+      }
+      out += ']';
+      return;
     }
     default:
-      return nullptr;
+      out += "null";
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 #include "bridge/service.h"
 
 namespace kest {
@@ -16,8 +18,8 @@ Result<void> check_bind_values(const Json& values);
 // parameter with no value, or of another form (":name"), is an error.
 Result<void> bind_values(sqlite3_stmt* statement, const Json& values);
 
-// One column of the current row: NULL as null, TEXT as a string, INTEGER and
-// REAL as numbers, a BLOB as a list of byte values.
-Json column_value(sqlite3_stmt* statement, int column);
+// Appends one column of the current row as JSON text: NULL as null, TEXT as a
+// string, INTEGER and REAL as numbers, a BLOB as a list of byte values.
+void append_column_json(std::string& out, sqlite3_stmt* statement, int column);
 
 }  // namespace kest

@@ -2,6 +2,7 @@
 #include "services/sql_database.h"
 
 #include <system_error>
+#include <vector>
 
 #include "services/sql_binding.h"
 
@@ -20,6 +21,47 @@ struct Finalize {
 using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
 
 Error sqlite_error(sqlite3* db) { return fail(sqlite3_errmsg(db)); }
+
+// One key of a statement's row objects, written once per statement: `"name":` and the column whose
+// value it takes.
+struct RowKey {
+  std::string text;
+  int column;
+};
+
+// A name given to several columns is one key: it keeps the place of its first column and takes
+// the value of its last.
+Result<std::vector<RowKey>> row_keys(sqlite3_stmt* statement) {
+  std::vector<std::string> names;
+  std::vector<RowKey> keys;
+  const int columns = sqlite3_column_count(statement);
+  for (int c = 0; c < columns; ++c) {
+    const char* name = sqlite3_column_name(statement, c);
+    if (!name) return fail("out of memory");
+    std::size_t k = 0;
+    while (k < names.size() && names[k] != name) ++k;
+    if (k < names.size()) {
+      keys[k].column = c;
+      continue;
+    }
+    names.emplace_back(name);
+    std::string text;
+    append_json_string(text, name);
+    text += ':';
+    keys.push_back(RowKey{std::move(text), c});
+  }
+  return keys;
+}
+
+void append_row(std::string& out, sqlite3_stmt* statement, const std::vector<RowKey>& keys) {
+  out += '{';
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (k > 0) out += ',';
+    out += keys[k].text;
+    append_column_json(out, statement, keys[k].column);
+  }
+  out += '}';
+}
 
 Result<void> exec(sqlite3* db, const char* sql) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite_error(db);
@@ -72,14 +114,15 @@ Result<Json> SqlDatabase::execute(std::string_view query, const Json& values) {
   return Json{{"rowsAffected", changes}, {"lastInsertId", sqlite3_last_insert_rowid(db_.get())}};
 }
 
-Result<Json> SqlDatabase::select(std::string_view query, const Json& values) {
-  Json rows = Json::array();
+Result<JsonText> SqlDatabase::select(std::string_view query, const Json& values) {
+  JsonText rows{"["};
   std::int64_t changes = 0;
-  if (auto ran = run(query, values, &rows, &changes); !ran) return fail(ran.error());
+  if (auto ran = run(query, values, &rows.text, &changes); !ran) return fail(ran.error());
+  rows.text += ']';
   return rows;
 }
 
-Result<void> SqlDatabase::run(std::string_view query, const Json& values, Json* rows,
+Result<void> SqlDatabase::run(std::string_view query, const Json& values, std::string* rows,
                               std::int64_t* changes) {
   sqlite3* db = db_.get();
   // SQLite stops reading a statement at a NUL; the rest would silently not run.
@@ -100,17 +143,17 @@ Result<void> SqlDatabase::run(std::string_view query, const Json& values, Json* 
     if (auto bound = bind_values(raw, values); !bound) return bound;
 
     const auto changes_before = sqlite3_total_changes64(db);
-    const int columns = sqlite3_column_count(raw);
+    std::vector<RowKey> keys;
+    if (rows) {
+      auto named = row_keys(raw);
+      if (!named) return fail(named.error());
+      keys = std::move(named.value());
+    }
     int rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
       if (!rows) continue;
-      Json row = Json::object();
-      for (int c = 0; c < columns; ++c) {
-        const char* name = sqlite3_column_name(raw, c);
-        if (!name) return fail("out of memory");
-        row[name] = column_value(raw, c);
-      }
-      rows->push_back(std::move(row));
+      if (rows->back() != '[') *rows += ',';  // every row but the first follows a '}'
+      append_row(*rows, raw, keys);
     }
     if (rc != SQLITE_DONE) return sqlite_error(db);
     // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE, so it

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "bridge/service.h"
@@ -21,15 +22,18 @@ class SqlDatabase {
   // Runs every statement of `query` in turn with `values` bound (see sql_binding.h).
   // {rowsAffected, lastInsertId}
   Result<Json> execute(std::string_view query, const Json& values);
-  // The rows of every statement of `query`, in result order, each an object keyed by column name.
-  Result<Json> select(std::string_view query, const Json& values);
+  // The rows of every statement of `query`, in result order, each an object keyed by column name,
+  // written as JSON text while the statements step.
+  Result<JsonText> select(std::string_view query, const Json& values);
 
  private:
   struct Close {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
   };
   explicit SqlDatabase(sqlite3* db) : db_(db) {}
-  Result<void> run(std::string_view query, const Json& values, Json* rows, std::int64_t* changes);
+  // Appends the rows to `rows`, the text of a JSON list still open ("[" and the rows so far).
+  Result<void> run(std::string_view query, const Json& values, std::string* rows,
+                   std::int64_t* changes);
 
   std::unique_ptr<sqlite3, Close> db_;
 };

@@ -93,12 +93,17 @@ class SqlService final : public Service {
     if (!parsed) return reply(fail(parsed.error()));
     Connection* connection = find(parsed.value().db);
     if (!connection) return reply(fail(not_loaded(parsed.value().db)));
-    const bool select = op == "select";
+    if (op == "select") {
+      return run_on(*connection, std::move(reply),
+                    [call = std::move(parsed.value())](Connection& c) -> Result<JsonText> {
+                      if (!c.database) return fail(not_loaded(call.db));
+                      return c.database->select(call.query, call.values);
+                    });
+    }
     run_on(*connection, std::move(reply),
-           [select, call = std::move(parsed.value())](Connection& c) -> Result<Json> {
+           [call = std::move(parsed.value())](Connection& c) -> Result<Json> {
              if (!c.database) return fail(not_loaded(call.db));
-             return select ? c.database->select(call.query, call.values)
-                           : c.database->execute(call.query, call.values);
+             return c.database->execute(call.query, call.values);
            });
   }
 
@@ -123,13 +128,14 @@ class SqlService final : public Service {
   template <typename Work>
   static void run_on(Connection& connection, Reply reply, Work work) {
     connection.worker.run([&connection, reply = std::move(reply), work = std::move(work)] {
-      std::optional<Result<Json>> result;
+      std::optional<decltype(work(connection))> result;
       try {
         result.emplace(work(connection));
       } catch (const std::exception& e) {
         result.emplace(fail(e.what()));
       }
-      post_to_main([reply, result = std::move(*result)] { reply(result); });
+      post_to_main(
+          [reply, result = std::move(*result)]() mutable { reply(std::move(result)); });
     });
   }
 

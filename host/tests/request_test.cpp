@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "bridge/dispatcher.h"
+#include "tests/service_call.h"
 
 namespace kest {
 namespace {
@@ -81,9 +82,9 @@ class DispatcherTest : public ::testing::Test {
   Result<Json> handle(std::string_view text) {
     std::optional<Result<Json>> got;
     int replies = 0;
-    dispatcher.handle(text, [&](Result<Json> result) {
+    dispatcher.handle(text, [&](Result<Answer> result) {
       ++replies;
-      got.emplace(std::move(result));
+      got.emplace(test::value_of(std::move(result)));
     });
     EXPECT_EQ(replies, 1) << text;
     return got.value_or(Result<Json>(fail("no reply")));

@@ -5,20 +5,27 @@
 
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "bridge/service.h"
 #include "tests/test_main_loop.h"
 
 namespace kest::test {
 
+// An answer as a value, whichever way the service wrote it.
+inline Result<Json> value_of(Result<Answer> answer) {
+  if (!answer) return fail(answer.error());
+  return std::move(answer.value()).value();
+}
+
 // A call whose reply the test collects later, so that several can be in flight.
 class PendingCall {
  public:
   PendingCall(Service& service, std::string_view op, const Json& args) {
-    service.call(op, args, [this, main = std::this_thread::get_id()](Result<Json> result) {
+    service.call(op, args, [this, main = std::this_thread::get_id()](Result<Answer> result) {
       EXPECT_EQ(std::this_thread::get_id(), main) << "replies must come on the main thread";
       EXPECT_FALSE(result_.has_value()) << "a call must be answered exactly once";
-      result_.emplace(std::move(result));
+      result_.emplace(value_of(std::move(result)));
     });
   }
   PendingCall(const PendingCall&) = delete;

@@ -13,7 +13,7 @@ using test::TempDir;
 Json rows_of(SqlDatabase& db, std::string_view query, const Json& values = Json::array()) {
   auto rows = db.select(query, values);
   EXPECT_TRUE(rows.ok()) << query << ": " << rows.error();
-  return rows ? rows.value() : Json();
+  return rows ? Json::parse(rows.value().text) : Json();
 }
 
 Json single(SqlDatabase& db, std::string_view query, const Json& values = Json::array()) {

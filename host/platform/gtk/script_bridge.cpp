@@ -2,6 +2,7 @@
 #include "platform/gtk/script_bridge.h"
 
 #include <string>
+#include <utility>
 
 #include "bridge/origin.h"
 #include "platform/gtk/gobject_ptr.h"
@@ -36,7 +37,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   std::shared_ptr<WebKitScriptMessageReply> held(webkit_script_message_reply_ref(reply), ReplyRef{});
   GObjectPtr<JSCContext> context = retain(jsc_value_get_context(value));
   std::shared_ptr<JSCContext> shared_context(context.release(), GObjectUnref{});
-  bridge->dispatcher->handle(json.get(), [held, shared_context](Result<Json> result) {
+  bridge->dispatcher->handle(json.get(), [held, shared_context](Result<Answer> result) {
     if (!result) {
       webkit_script_message_reply_return_error_message(held.get(), result.error().c_str());
       return;
@@ -44,7 +45,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     // The answer crosses to the page as one JSON string that the page parses:
     // measured here, a structured value of 5,000 rows takes about 40 times longer
     // to reach the page than the same rows as one string.
-    const std::string text = result.value().dump(-1, ' ', false, Json::error_handler_t::replace);
+    const std::string text = std::move(result.value()).text();
     GObjectPtr<JSCValue> answer(jsc_value_new_string(shared_context.get(), text.c_str()));
     webkit_script_message_reply_return_value(held.get(), answer.get());
   });
