@@ -21,11 +21,16 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const [zoom, setZoom] = useState(defaultZoom);
   const [currentPage, setCurrentPage] = useState(1);
   // A loaded document starts at page 1: the indicator says so, and so must the view.
-  const pdf = usePdfDocument(fileData, () => {
-    setCurrentPage(1);
-    if (areaRef.current) areaRef.current.scrollTop = 0;
-  });
+  const pdf = usePdfDocument(
+    fileData,
+    () => {
+      setCurrentPage(1);
+      if (areaRef.current) areaRef.current.scrollTop = 0;
+    },
+    () => zoom,
+  );
   const pages = pdf.status === "ready" ? pdf.pages : null;
+  const headStart = pdf.status === "ready" ? pdf.headStart : null;
   const areaRef = useRef<HTMLDivElement>(null);
   const queue = useMemo(() => new RenderQueue(), []);
   const registry = useRef(new Map<number, HTMLElement>()).current;
@@ -105,8 +110,9 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
       onCreate,
       onDelete,
       renderQueue: queue,
+      headStart,
     }),
-    [zoom, filePath, annotations, tool, selectedColor, brushWidth, opacity, hoveredId, activeId, onHover, onSelect, onCreate, onDelete, queue],
+    [zoom, filePath, annotations, tool, selectedColor, brushWidth, opacity, hoveredId, activeId, onHover, onSelect, onCreate, onDelete, queue, headStart],
   );
 
   // The same elements from render to render: a scroll or a zoom leaves the

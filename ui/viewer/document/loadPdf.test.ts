@@ -8,9 +8,13 @@ function fakeEngine(sizes: [number, number][]) {
   const destroy = vi.fn(() => Promise.resolve());
   let arrive!: () => void;
   let fail!: (error: Error) => void;
+  const asked: number[] = [];
   const document = {
     numPages: sizes.length,
-    getPage: async (n: number) => ({ n, getViewport: () => ({ width: sizes[n - 1][0], height: sizes[n - 1][1] }) }),
+    getPage: async (n: number) => {
+      asked.push(n);
+      return { n, getViewport: () => ({ width: sizes[n - 1][0], height: sizes[n - 1][1] }) };
+    },
   } as unknown as PDFDocumentProxy;
   const open: PdfOpener = (bytes) => {
     handed.push(bytes);
@@ -22,7 +26,7 @@ function fakeEngine(sizes: [number, number][]) {
       destroy,
     };
   };
-  return { open, handed, destroy, arrive: () => arrive(), fail: (e: Error) => fail(e) };
+  return { open, handed, asked, destroy, arrive: () => arrive(), fail: (e: Error) => fail(e) };
 }
 
 describe("loadPdf", () => {
@@ -36,6 +40,17 @@ describe("loadPdf", () => {
     const pages = await load.result;
     expect(pages!.map(({ width, height }) => [width, height])).toEqual([[612, 792], [792, 612]]);
     expect(engine.destroy).not.toHaveBeenCalled();
+  });
+
+  it("hands page 1 over before any other page is asked for", async () => {
+    const engine = fakeEngine([[612, 792], [612, 792], [612, 792]]);
+    const askedBeforeFirst: number[][] = [];
+    const load = loadPdf(new Uint8Array(1), engine.open, () => askedBeforeFirst.push([...engine.asked]));
+    engine.arrive();
+    const pages = await load.result;
+    expect(askedBeforeFirst).toEqual([[1]]);
+    expect(engine.asked).toEqual([1, 2, 3]);
+    expect(pages!.map((page) => (page.proxy as unknown as { n: number }).n)).toEqual([1, 2, 3]);
   });
 
   it("an abandoned load yields nothing and releases the document, arrived or not", async () => {

@@ -20,7 +20,8 @@ export interface PdfLoad {
   abandon(): void;
 }
 
-export function loadPdf(fileData: Uint8Array, open: PdfOpener): PdfLoad {
+/** `onFirstPage` gets page 1 as soon as it is known, before the other pages are asked for. */
+export function loadPdf(fileData: Uint8Array, open: PdfOpener, onFirstPage?: (page: PDFPageProxy) => void): PdfLoad {
   let abandoned = false;
   // The engine takes the bytes it is given over to its worker; the caller's stay whole.
   const opening = open(fileData.slice());
@@ -31,16 +32,21 @@ export function loadPdf(fileData: Uint8Array, open: PdfOpener): PdfLoad {
       const document = await opening.promise;
       if (abandoned) return null;
       if (document.numPages < 1) throw new NoPagesError();
-      // The size requests are independent; asking for all at once lets the
-      // worker answer them back to back.
-      const pages = await Promise.all(
-        Array.from({ length: document.numPages }, async (_, index) => {
-          const proxy = await document.getPage(index + 1);
-          const { width, height } = proxy.getViewport({ scale: 1 });
-          return { proxy, width, height };
-        }),
+      const pageInfo = (proxy: PDFPageProxy): PdfPageInfo => {
+        const { width, height } = proxy.getViewport({ scale: 1 });
+        return { proxy, width, height };
+      };
+      // The worker answers in the order it is asked: whatever page 1 needs
+      // next (its drawing) goes ahead of the other pages' sizes.
+      const first = await document.getPage(1);
+      if (abandoned) return null;
+      onFirstPage?.(first);
+      // The other size requests are independent; asking for all at once lets
+      // the worker answer them back to back.
+      const rest = await Promise.all(
+        Array.from({ length: document.numPages - 1 }, async (_, index) => pageInfo(await document.getPage(index + 2))),
       );
-      return abandoned ? null : pages;
+      return abandoned ? null : [pageInfo(first), ...rest];
     } catch (error) {
       if (abandoned) return null;
       release();

@@ -2,26 +2,36 @@
 import { useEffect, useRef, useState } from "preact/hooks";
 import { describeLoadFailure } from "../engine/loadFailure";
 import { openPdf } from "../engine/pdfEngine";
+import { HeadStart } from "../render/headStart";
 import { loadPdf, type PdfPageInfo } from "./loadPdf";
 
 export type PdfDocumentState =
   | { status: "loading" }
-  /** `current` is false while a newer load runs: the pages shown then belong to a document already released. */
-  | { status: "ready"; pages: PdfPageInfo[]; current: boolean }
+  /**
+   * `current` is false while a newer load runs: the pages shown then belong to a document already released.
+   * `headStart` is page 1 drawn at the zoom of the moment while the other page sizes arrived.
+   */
+  | { status: "ready"; pages: PdfPageInfo[]; current: boolean; headStart: HeadStart | null }
   | { status: "failed"; message: string };
 
-export function usePdfDocument(fileData: Uint8Array, onLoaded: () => void): PdfDocumentState {
+/** `zoomNow` gives the zoom page 1 will be shown at, read when its early drawing starts. */
+export function usePdfDocument(fileData: Uint8Array, onLoaded: () => void, zoomNow: () => number): PdfDocumentState {
   const [state, setState] = useState<PdfDocumentState>({ status: "loading" });
   const loaded = useRef(onLoaded);
   loaded.current = onLoaded;
+  const zoom = useRef(zoomNow);
+  zoom.current = zoomNow;
 
   useEffect(() => {
-    const load = loadPdf(fileData, openPdf);
+    let headStart: HeadStart | null = null;
+    const load = loadPdf(fileData, openPdf, (first) => {
+      headStart = new HeadStart(first, zoom.current());
+    });
     setState((previous) => (previous.status === "ready" ? { ...previous, current: false } : { status: "loading" }));
     load.result.then(
       (pages) => {
         if (!pages) return;
-        setState({ status: "ready", pages, current: true });
+        setState({ status: "ready", pages, current: true, headStart });
         loaded.current();
       },
       (error: unknown) => {
@@ -29,7 +39,10 @@ export function usePdfDocument(fileData: Uint8Array, onLoaded: () => void): PdfD
         setState({ status: "failed", message: describeLoadFailure(error) });
       },
     );
-    return () => load.abandon();
+    return () => {
+      load.abandon();
+      headStart?.release();
+    };
   }, [fileData]);
 
   return state;

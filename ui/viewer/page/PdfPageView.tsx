@@ -6,6 +6,7 @@ import { PaintLayer } from "../../ink/PaintLayer";
 import type { PdfPageInfo } from "../document/loadPdf";
 import { buildTextLayer } from "../engine/pdfEngine";
 import { HighlightGesture, type HighlightSurface } from "../highlight/highlightGesture";
+import type { HeadStart } from "../render/headStart";
 import { PageRenderer } from "../render/pageRenderer";
 import type { RenderQueue } from "../render/renderQueue";
 import { toNormPoint } from "./frameCoordinates";
@@ -32,6 +33,8 @@ export interface PdfPageViewProps {
   onDelete: (mark: Annotation) => Promise<void>;
   /** Decides when this page draws; shared by all pages of the document. The page is mounted only while it is live there. */
   renderQueue: RenderQueue;
+  /** Page 1 drawn while the document was loading, if there is one; only the page it was drawn for uses it. */
+  headStart?: HeadStart | null;
   /** Receives the page's outer element when it is mounted, and null when it is removed. */
   elementRef?: (element: HTMLElement | null) => void;
 }
@@ -70,10 +73,11 @@ export function PdfPageView(props: PdfPageViewProps) {
     };
   }, [renderQueue, pageNumber]);
 
+  const headStart = props.headStart ?? null;
   useLayoutEffect(() => {
-    rendererRef.current!.setSource(page.proxy, zoom);
+    rendererRef.current!.setSource(page.proxy, zoom, headStart);
     renderQueue.requestUpdate();
-  }, [page.proxy, zoom, renderQueue, pageNumber]);
+  }, [page.proxy, zoom, renderQueue, pageNumber, headStart]);
 
   const marks = useMemo(() => annotations.filter((mark) => mark.page === pageNumber), [annotations, pageNumber]);
   const strokes = useMemo(() => marks.filter((mark) => mark.type === "draw"), [marks]);

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PDFPageProxy } from "pdfjs-dist";
+import type { HeadStart } from "./headStart";
 import { PageRenderer, type TextLayerBuild, type TextLayerBuilder } from "./pageRenderer";
 
 interface Deferred {
@@ -164,6 +165,31 @@ describe("PageRenderer", () => {
     expect([canvas.width, canvas.height, renderer.hasRaster, renderer.state]).toEqual([0, 0, false, "initial"]);
     expect(textLayer.childNodes).toHaveLength(0);
     expect(cleanup).toHaveBeenCalled();
+  });
+
+  it("copies in a head start drawn for the page and zoom instead of drawing again, then builds the text layer", async () => {
+    const { page, renders } = fakePage();
+    const drawn = document.createElement("canvas");
+    drawn.width = 1530;
+    const drawImage = vi.fn();
+    vi.mocked(canvas.getContext).mockReturnValue({ drawImage } as unknown as CanvasRenderingContext2D);
+    const headStart = { take: vi.fn(async () => drawn) } as unknown as HeadStart;
+    const renderer = new PageRenderer({ canvas, textLayer }, 1, buildTextLayer);
+    renderer.setSource(page, 1.25, headStart);
+    const done = renderer.render();
+    await settle();
+    expect(headStart.take).toHaveBeenCalledWith(page, 1.25);
+    expect(drawImage).toHaveBeenCalledWith(drawn, 0, 0);
+    expect(drawn.width).toBe(0);
+    expect(renders).toHaveLength(0);
+    builds[0].resolve();
+    await done;
+    expect(textLayer.textContent).toBe("Loremipsum");
+
+    // The next cycle, at another zoom, draws the page itself.
+    renderer.setSource(page, 1.5);
+    void renderer.render();
+    expect(renders).toHaveLength(1);
   });
 
   it("without a drawing context shows the bare frame", async () => {

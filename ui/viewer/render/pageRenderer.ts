@@ -1,7 +1,9 @@
 // Draws one PDF page into its canvas at the screen's density, then builds its text layer; one cycle at a time.
 import type { PageViewport, PDFPageProxy, RenderTask } from "pdfjs-dist";
+import { freeCanvas, type HeadStart } from "./headStart";
+import { rasterViewport } from "./rasterViewport";
 import type { RenderTarget } from "./renderQueue";
-import { rasterReduction, type RenderState } from "./renderPlan";
+import type { RenderState } from "./renderPlan";
 
 /** A text-layer build in progress: fills its container with one run per text item. */
 export interface TextLayerBuild {
@@ -33,6 +35,7 @@ export class PageRenderer implements RenderTarget {
   private cycle = 0;
   private task: RenderTask | null = null;
   private builder: TextLayerBuild | null = null;
+  private headStart: HeadStart | null = null;
 
   constructor(
     private readonly surfaces: PageSurfaces,
@@ -40,12 +43,17 @@ export class PageRenderer implements RenderTarget {
     private readonly buildTextLayer: TextLayerBuilder,
   ) {}
 
-  /** The page handle and zoom to draw; a change outdates whatever is drawn or being drawn. */
-  setSource(page: PDFPageProxy, zoom: number): void {
+  /**
+   * The page handle and zoom to draw; a change outdates whatever is drawn or
+   * being drawn. A head start drawn for them is copied in by the next cycle
+   * instead of drawing the page again.
+   */
+  setSource(page: PDFPageProxy, zoom: number, headStart: HeadStart | null = null): void {
     if (page === this.page && zoom === this.zoom) return;
     this.supersede();
     this.page = page;
     this.zoom = zoom;
+    this.headStart = headStart;
   }
 
   cancel(): void {
@@ -54,9 +62,7 @@ export class PageRenderer implements RenderTarget {
 
   release(): void {
     this.supersede();
-    // A canvas keeps its backing store until it is resized; zero frees it at once.
-    this.surfaces.canvas.width = 0;
-    this.surfaces.canvas.height = 0;
+    freeCanvas(this.surfaces.canvas);
     this.surfaces.textLayer.replaceChildren();
     this.hasRaster = false;
     this.pixels = 0;
@@ -70,10 +76,9 @@ export class PageRenderer implements RenderTarget {
     const { canvas, textLayer } = this.surfaces;
     this.state = "running";
 
-    const ratio = window.devicePixelRatio || 1;
-    let viewport = page.getViewport({ scale: this.zoom * ratio });
-    const reduction = rasterReduction(viewport.width, viewport.height);
-    if (reduction < 1) viewport = page.getViewport({ scale: this.zoom * ratio * reduction });
+    const viewport = rasterViewport(page, this.zoom);
+    const early = this.headStart?.take(page, this.zoom) ?? null;
+    this.headStart = null;
     canvas.width = Math.floor(viewport.width);
     canvas.height = Math.floor(viewport.height);
     this.hasRaster = true;
@@ -86,10 +91,20 @@ export class PageRenderer implements RenderTarget {
     }
 
     try {
-      this.task = page.render({ canvas, canvasContext: context, viewport, background: "rgba(0,0,0,0)" });
-      await this.task.promise;
-      if (cycle !== this.cycle) return;
-      this.task = null;
+      const drawn = early && (await early);
+      if (cycle !== this.cycle) {
+        if (drawn) freeCanvas(drawn);
+        return;
+      }
+      if (drawn) {
+        context.drawImage(drawn, 0, 0);
+        freeCanvas(drawn);
+      } else {
+        this.task = page.render({ canvas, canvasContext: context, viewport, background: "rgba(0,0,0,0)" });
+        await this.task.promise;
+        if (cycle !== this.cycle) return;
+        this.task = null;
+      }
 
       textLayer.replaceChildren();
       this.builder = this.buildTextLayer(page, textLayer, page.getViewport({ scale: this.zoom }));
