@@ -76,6 +76,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   // The pages on screen may belong to a document that a reload has already released.
   useLayoutEffect(() => {
     queue.setSuspended(pdf.status === "ready" && !pdf.current);
+    queue.setCleanup(pdf.status === "ready" && pdf.current ? pdf.cleanup : null);
   }, [pdf, queue]);
 
   useEffect(() => {

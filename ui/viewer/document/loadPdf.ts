@@ -18,11 +18,14 @@ export interface PdfLoad {
   result: Promise<PdfPageInfo[] | null>;
   /** Marks the load abandoned and releases its document, whether it has arrived or not. */
   abandon(): void;
+  /** Empties the engine's caches of the loaded document; pages stay usable and parse again when drawn. */
+  cleanup(): Promise<void>;
 }
 
 /** `onFirstPage` gets page 1 as soon as it is known, before the other pages are asked for. */
 export function loadPdf(fileData: Uint8Array, open: PdfOpener, onFirstPage?: (page: PDFPageProxy) => void): PdfLoad {
   let abandoned = false;
+  let loaded: PDFDocumentProxy | null = null;
   // The engine takes the bytes it is given over to its worker; the caller's stay whole.
   const opening = open(fileData.slice());
   const release = () => void opening.destroy().catch(() => {});
@@ -32,6 +35,7 @@ export function loadPdf(fileData: Uint8Array, open: PdfOpener, onFirstPage?: (pa
       const document = await opening.promise;
       if (abandoned) return null;
       if (document.numPages < 1) throw new NoPagesError();
+      loaded = document;
       const pageInfo = (proxy: PDFPageProxy): PdfPageInfo => {
         const { width, height } = proxy.getViewport({ scale: 1 });
         return { proxy, width, height };
@@ -60,5 +64,6 @@ export function loadPdf(fileData: Uint8Array, open: PdfOpener, onFirstPage?: (pa
       abandoned = true;
       release();
     },
+    cleanup: () => (loaded && !abandoned ? loaded.cleanup() : Promise.resolve()),
   };
 }

@@ -10,8 +10,9 @@ export type PdfDocumentState =
   /**
    * `current` is false while a newer load runs: the pages shown then belong to a document already released.
    * `headStart` is page 1 drawn at the zoom of the moment while the other page sizes arrived.
+   * `cleanup` empties the engine's caches of the document.
    */
-  | { status: "ready"; pages: PdfPageInfo[]; current: boolean; headStart: HeadStart | null }
+  | { status: "ready"; pages: PdfPageInfo[]; current: boolean; headStart: HeadStart | null; cleanup: () => Promise<void> }
   | { status: "failed"; message: string };
 
 /** `zoomNow` gives the zoom page 1 will be shown at, read when its early drawing starts. */
@@ -31,7 +32,7 @@ export function usePdfDocument(fileData: Uint8Array, onLoaded: () => void, zoomN
     load.result.then(
       (pages) => {
         if (!pages) return;
-        setState({ status: "ready", pages, current: true, headStart });
+        setState({ status: "ready", pages, current: true, headStart, cleanup: load.cleanup });
         loaded.current();
       },
       (error: unknown) => {

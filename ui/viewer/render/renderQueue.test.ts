@@ -1,5 +1,5 @@
-import { describe, expect, it } from "vitest";
-import { RenderQueue, type RenderTarget } from "./renderQueue";
+import { describe, expect, it, vi } from "vitest";
+import { drawingsBetweenCleanups, RenderQueue, type RenderTarget } from "./renderQueue";
 import type { RenderState } from "./renderPlan";
 
 /** A page whose renders finish only when the test says so. */
@@ -127,5 +127,34 @@ describe("RenderQueue", () => {
     await settle();
     expect(log.slice(0, 2)).toEqual(["render 2", "cancel 2"]);
     expect(log.at(-1)).toBe("render 3");
+  });
+
+  it("empties the engine's caches once nothing is drawing, every so many drawings", async () => {
+    const count = drawingsBetweenCleanups + 2;
+    const { queue, pages } = setup(count, { maxPages: 2, maxPixels: 10_000 });
+    const cleanup = vi.fn(async () => {});
+    queue.setCleanup(cleanup);
+    // One page after another comes into view and is drawn.
+    for (let page = 1; page < drawingsBetweenCleanups; page++) {
+      queue.setViewport([page], true, count);
+      await settle();
+      pages[page - 1]!.complete();
+      await settle();
+    }
+    expect(cleanup).not.toHaveBeenCalled();
+
+    // The last drawing before the count is reached leaves the next page drawing: no cleanup under it.
+    queue.setViewport([drawingsBetweenCleanups], true, count);
+    await settle();
+    pages[drawingsBetweenCleanups - 1]!.complete();
+    await settle();
+    expect(pages[drawingsBetweenCleanups]!.state).toBe("running");
+    expect(cleanup).not.toHaveBeenCalled();
+    await finishRunning(pages);
+    expect(cleanup).toHaveBeenCalledTimes(1);
+
+    queue.requestUpdate();
+    await settle();
+    expect(cleanup).toHaveBeenCalledTimes(1);
   });
 });
