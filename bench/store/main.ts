@@ -1,12 +1,15 @@
 // The store through the real app: with N marks on a file, the time from the end
 // of a Region drag to the new mark's card on screen (save + full reload + render),
-// and from ⌘Z to the card gone (delete + full reload + render).
+// and from ⌘Z to the card gone (delete + full reload + render). Then the store's
+// own part, from the page through the real host with the page otherwise idle:
+// one save followed by the full list, one delete followed by the full list.
 import { spawnSync } from "node:child_process";
 import { join } from "node:path";
 import { writeTextPdf } from "../../tests/e2e/fixtures/pdf";
 import { Kest, newProfile, profileEnv } from "../../tests/e2e/support/kest";
 import { boxOf, openThroughDialog } from "../../tests/e2e/support/page";
 import { median, report } from "../support/report";
+import { listStatement, saveStatement, deleteStatement, databaseUrl } from "../../ui/store/schema";
 import { seedMarks } from "./seed";
 
 const small = process.env.KEST_BENCH_SMALL === "1";
@@ -28,6 +31,29 @@ const armTimer = `
     }, { once: true, capture: true });
   });
   return null;`;
+
+// The statements the store runs for a save and a delete, each followed by the
+// list read again; times in the page, JSON parsed as the store does.
+const storeRounds = `
+  const [file, rounds, save, list, remove, url, done] = arguments;
+  const call = (op, args) => window.webkit.messageHandlers.kest.postMessage({ service: 'sql', op, args }).then(JSON.parse);
+  (async () => {
+    const db = await call('load', { url });
+    const saves = [], deletes = [];
+    for (let i = 0; i < rounds; i++) {
+      const id = crypto.randomUUID(), at = new Date().toISOString();
+      const row = [id, file, 1, 'region', '#7A9CB0', '', null, null, '{"x":0.1,"y":0.2,"width":0.3,"height":0.1}', null, 1, at, at];
+      let t0 = performance.now();
+      await call('execute', { db, query: save, values: row });
+      let listed = await call('select', { db, query: list, values: [file] });
+      saves.push(performance.now() - t0);
+      t0 = performance.now();
+      await call('execute', { db, query: remove, values: [id] });
+      listed = await call('select', { db, query: list, values: [file] });
+      deletes.push(performance.now() - t0);
+    }
+    done({ saves, deletes });
+  })().catch((e) => done({ error: String(e.message ?? e) }));`;
 
 async function timed(kest: Kest, trigger: string, act: () => Promise<void>): Promise<number> {
   await kest.execute(armTimer, trigger);
@@ -69,6 +95,15 @@ for (const count of sizes) {
     const work = `${count} marks on the file, median of ${rounds}`;
     report("new mark to its card (save, reload, render)", median(creates), "ms", work);
     report("undo to the card gone (delete, reload, render)", median(undos), "ms", work);
+
+    const storeWork = 10;
+    const store = await kest.session.executeAsync<{ saves: number[]; deletes: number[]; error?: string }>(
+      storeRounds, pdf, storeWork, saveStatement, listStatement, deleteStatement, databaseUrl,
+    );
+    if (store.error) throw new Error(store.error);
+    const storeLine = `${count} marks on the file, median of ${storeWork}`;
+    report("store: save + full list, from the page", median(store.saves), "ms", storeLine);
+    report("store: delete + full list, from the page", median(store.deletes), "ms", storeLine);
   } finally {
     await kest.quit();
   }
