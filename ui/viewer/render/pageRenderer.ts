@@ -77,8 +77,6 @@ export class PageRenderer implements RenderTarget {
     this.state = "running";
 
     const viewport = rasterViewport(page, this.zoom);
-    const early = this.headStart?.take(page, this.zoom) ?? null;
-    this.headStart = null;
     canvas.width = Math.floor(viewport.width);
     canvas.height = Math.floor(viewport.height);
     this.hasRaster = true;
@@ -90,6 +88,8 @@ export class PageRenderer implements RenderTarget {
       return;
     }
 
+    const early = this.headStart?.take(page, this.zoom) ?? null;
+    this.headStart = null;
     try {
       const drawn = early && (await early);
       if (cycle !== this.cycle) {
