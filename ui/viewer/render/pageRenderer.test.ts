@@ -169,8 +169,7 @@ describe("PageRenderer", () => {
 
   it("copies in a head start drawn for the page and zoom instead of drawing again, then builds the text layer", async () => {
     const { page, renders } = fakePage();
-    const drawn = document.createElement("canvas");
-    drawn.width = 1530;
+    const drawn = Object.assign(document.createElement("canvas"), { width: 1530, height: 1980 });
     const drawImage = vi.fn();
     vi.mocked(canvas.getContext).mockReturnValue({ drawImage } as unknown as CanvasRenderingContext2D);
     const headStart = { take: vi.fn(async () => drawn) } as unknown as HeadStart;
@@ -190,6 +189,20 @@ describe("PageRenderer", () => {
     renderer.setSource(page, 1.5);
     void renderer.render();
     expect(renders).toHaveLength(1);
+  });
+
+  it("draws the page itself when the head start no longer fits the raster (the screen's density changed)", async () => {
+    const { page, renders } = fakePage();
+    const drawn = Object.assign(document.createElement("canvas"), { width: 765, height: 990 });
+    const drawImage = vi.fn();
+    vi.mocked(canvas.getContext).mockReturnValue({ drawImage } as unknown as CanvasRenderingContext2D);
+    const renderer = new PageRenderer({ canvas, textLayer }, 1, buildTextLayer);
+    renderer.setSource(page, 1.25, { take: async () => drawn } as unknown as HeadStart);
+    void renderer.render();
+    await settle();
+    expect(drawImage).not.toHaveBeenCalled();
+    expect(drawn.width).toBe(0);
+    expect(renders.map((r) => r.scale)).toEqual([2.5]);
   });
 
   it("without a drawing context shows the bare frame", async () => {

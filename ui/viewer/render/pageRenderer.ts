@@ -92,14 +92,12 @@ export class PageRenderer implements RenderTarget {
     this.headStart = null;
     try {
       const drawn = early && (await early);
-      if (cycle !== this.cycle) {
-        if (drawn) freeCanvas(drawn);
-        return;
-      }
-      if (drawn) {
-        context.drawImage(drawn, 0, 0);
-        freeCanvas(drawn);
-      } else {
+      // The screen's density may have changed since the head start was drawn.
+      const fits = drawn !== null && drawn.width === canvas.width && drawn.height === canvas.height;
+      if (fits && cycle === this.cycle) context.drawImage(drawn, 0, 0);
+      if (drawn) freeCanvas(drawn);
+      if (cycle !== this.cycle) return;
+      if (!fits) {
         this.task = page.render({ canvas, canvasContext: context, viewport, background: "rgba(0,0,0,0)" });
         await this.task.promise;
         if (cycle !== this.cycle) return;
