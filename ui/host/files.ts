@@ -1,24 +1,7 @@
-// Whole-file reads and writes by path, only for paths the user picked.
-// The bytes never travel as JSON: the host hands an open file descriptor to the
-// web process, which reads into (or writes from) a buffer kept in `__kestBulk`
-// under a one-time transfer key.
+// Whole-file reads and writes by path, only for paths the user picked; the
+// bytes cross by the descriptor channel.
 import { invoke } from "./bridge";
-
-type BulkStore = Map<string, ArrayBuffer | Uint8Array>;
-
-declare global {
-  // eslint-disable-next-line no-var
-  var __kestBulk: BulkStore | undefined;
-}
-
-function bulkStore(): BulkStore {
-  globalThis.__kestBulk ??= new Map();
-  return globalThis.__kestBulk;
-}
-
-function transferKey(): string {
-  return crypto.randomUUID();
-}
+import { bulkStore, transferKey } from "./bulk";
 
 export async function readFile(path: string): Promise<Uint8Array> {
   const transfer = transferKey();

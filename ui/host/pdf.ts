@@ -9,6 +9,7 @@
 // document and for malformed marks.
 import type { Annotation } from "../store/annotation";
 import { invoke } from "./bridge";
+import { bulkStore, transferKey } from "./bulk";
 
 /** What the writer reads of a mark: its notes and quoted text never leave the page. */
 export type PdfMark = Pick<Annotation, "page" | "type" | "color" | "opacity" | "rects" | "stroke" | "region">;
@@ -19,9 +20,9 @@ function paintedFields({ page, type, color, opacity, rects, stroke, region }: Pd
 
 /** A new document with `marks` painted into its pages; `data` itself is not changed. */
 export async function annotatePdf(data: Uint8Array, marks: PdfMark[]): Promise<Uint8Array> {
-  const store = (globalThis.__kestBulk ??= new Map());
-  const input = crypto.randomUUID();
-  const output = crypto.randomUUID();
+  const store = bulkStore();
+  const input = transferKey();
+  const output = transferKey();
   store.set(input, data);
   try {
     await invoke("pdf", "annotate", { input, output, marks: marks.map(paintedFields) });
