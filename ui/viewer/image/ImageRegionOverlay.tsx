@@ -1,8 +1,8 @@
 // The region marks over an image, and the rubber band of a Region drag.
 import type { Annotation } from "../../store/annotation";
 import type { ToolMode } from "../../app/tools";
-import { placement } from "../page/frameCoordinates";
-import { dragRect, type RegionDrag } from "../page/regionDrag";
+import { RegionBox, RubberBand } from "../page/MarkOverlays";
+import type { RegionDrag } from "../page/regionDrag";
 
 export interface ImageRegionOverlayProps {
   regions: readonly Annotation[];
@@ -16,7 +16,7 @@ export interface ImageRegionOverlayProps {
 }
 
 export function ImageRegionOverlay(props: ImageRegionOverlayProps) {
-  const { regions, tool, hoveredId, activeId, drag } = props;
+  const { regions, tool, hoveredId, activeId, drag, onHover, onMarkClick } = props;
   // With Region, presses go through the marks to the frame, so a new region can start on an old one.
   const pointerEvents = tool === "region" ? "none" : undefined;
   return (
@@ -24,27 +24,17 @@ export function ImageRegionOverlay(props: ImageRegionOverlayProps) {
       {regions.map(
         (mark) =>
           mark.region && (
-            <div
+            <RegionBox
               key={mark.id}
-              class={mark.id === hoveredId || mark.id === activeId ? "ann-region active" : "ann-region"}
-              title={mark.note || "Region"}
-              style={{ ...placement(mark.region), borderColor: mark.color, pointerEvents }}
-              onPointerEnter={() => props.onHover(mark.id)}
-              onPointerLeave={() => props.onHover(null)}
-              onClick={() => props.onMarkClick(mark)}
+              mark={mark}
+              active={mark.id === hoveredId || mark.id === activeId}
+              pointerEvents={pointerEvents}
+              onHover={onHover}
+              onMarkClick={onMarkClick}
             />
           ),
       )}
-      {drag && tool === "region" && (
-        <div
-          style={{
-            ...placement(dragRect(drag)),
-            position: "absolute",
-            border: `2px dashed ${props.selectedColor}`,
-            pointerEvents: "none",
-          }}
-        />
-      )}
+      {drag && tool === "region" && <RubberBand drag={drag} color={props.selectedColor} />}
     </div>
   );
 }

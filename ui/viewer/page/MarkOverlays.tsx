@@ -51,7 +51,7 @@ const HighlightRects = memo(function HighlightRects(props: OverlayProps) {
   );
 });
 
-const RegionBox = memo(function RegionBox(props: OverlayProps) {
+export const RegionBox = memo(function RegionBox(props: OverlayProps) {
   const { mark, active, pointerEvents } = props;
   return (
     <div
@@ -62,6 +62,20 @@ const RegionBox = memo(function RegionBox(props: OverlayProps) {
     />
   );
 });
+
+/** The dashed outline of a Region drag in progress. */
+export function RubberBand({ drag, color }: { drag: RegionDrag; color: string }) {
+  return (
+    <div
+      style={{
+        ...placement(dragRect(drag)),
+        position: "absolute",
+        border: `2px dashed ${color}`,
+        pointerEvents: "none",
+      }}
+    />
+  );
+}
 
 export function MarkOverlays({ marks, tool, hoveredId, activeId, selectedColor, drag, onHover, onMarkClick }: MarkOverlaysProps) {
   // With Highlight and Region, presses go through marks to the text or the frame.
@@ -81,16 +95,7 @@ export function MarkOverlays({ marks, tool, hoveredId, activeId, selectedColor, 
       </div>
       <div class="annotation-layer">
         {marks.map((mark) => mark.type === "region" && mark.region && <RegionBox key={mark.id} {...overlay(mark)} />)}
-        {drag && tool === "region" && (
-          <div
-            style={{
-              ...placement(dragRect(drag)),
-              position: "absolute",
-              border: `2px dashed ${selectedColor}`,
-              pointerEvents: "none",
-            }}
-          />
-        )}
+        {drag && tool === "region" && <RubberBand drag={drag} color={selectedColor} />}
       </div>
     </>
   );
