@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "services/sql_binding.h"
+#include "services/sql_confinement.h"
 
 namespace kest {
 
@@ -20,7 +21,12 @@ struct Finalize {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
 
-Error sqlite_error(sqlite3* db) { return fail(sqlite3_errmsg(db)); }
+// A refusal of the confinement reads the same whether it came at preparing or at running (a
+// VACUUM INTO is refused while it runs).
+Error sqlite_error(sqlite3* db) {
+  if (sqlite3_errcode(db) == SQLITE_AUTH) return fail(kNotAuthorized);
+  return fail(sqlite3_errmsg(db));
+}
 
 // One key of a statement's row objects, written once per statement: `"name":` and the column whose
 // value it takes.
@@ -105,6 +111,7 @@ Result<SqlDatabase> SqlDatabase::open(const fs::path& file) {
   if (auto set = exec(raw, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL"); !set) {
     return fail(set.error());
   }
+  if (auto confined = confine_to_own_database(raw); !confined) return fail(confined.error());
   return database;
 }
 

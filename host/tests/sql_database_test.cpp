@@ -134,7 +134,7 @@ TEST_F(SqlDatabaseTest, ExecuteCountsChangedRowsAndRunsEveryStatement) {
   EXPECT_EQ(db->execute("DELETE FROM t WHERE v = $1", {"x"}).value()["rowsAffected"], 1);
   // A statement that changes nothing does not inherit the count of the one before.
   EXPECT_EQ(db->execute("CREATE INDEX i ON t(v)", Json::array()).value()["rowsAffected"], 0);
-  EXPECT_EQ(db->execute("PRAGMA user_version = 3", Json::array()).value()["rowsAffected"], 0);
+  EXPECT_EQ(db->execute("PRAGMA table_info(t)", Json::array()).value()["rowsAffected"], 0);
   // Empty statements and comments around the real ones are harmless.
   EXPECT_EQ(rows_of(*db, " ;; SELECT count(*) AS n FROM t; -- done\n ;"),
             Json::array({{{"n", 1}}}));
@@ -175,6 +175,78 @@ TEST_F(SqlDatabaseTest, ErrorsAreSqliteMessagesOrNameTheBadValue) {
   EXPECT_EQ(db->execute(std::string_view("SELECT 1;\0DROP TABLE t", 22), Json::array()).error(),
             "the query contains a NUL character");
   EXPECT_EQ(rows_of(*db, "SELECT count(*) AS n FROM t"), Json::array({{{"n", 1}}}));
+}
+
+TEST_F(SqlDatabaseTest, StatementsThatReachPastTheDatabaseAreRefused) {
+  ASSERT_TRUE(db->execute("CREATE TABLE t(x); INSERT INTO t VALUES (1)", Json::array()).ok());
+  // Another program's database beside ours: ATTACH would read and change it.
+  const auto other = dir / "other.db";
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(other.c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE secrets(v); INSERT INTO secrets VALUES ('s')", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+
+  const std::string elsewhere = (dir / "elsewhere.db").string();
+  for (const std::string& query : std::vector<std::string>{
+           "ATTACH DATABASE '" + other.string() + "' AS o",
+           "ATTACH '" + elsewhere + "' AS e",
+           "ATTACH ':memory:' AS m",
+           "ATTACH 'file:" + elsewhere + "?mode=rwc' AS u",
+           "DETACH DATABASE main",
+           "VACUUM INTO '" + elsewhere + "'",
+           "SELECT 1; VACUUM INTO '" + elsewhere + "'",
+           "VACUUM",
+           "PRAGMA writable_schema = ON",
+           "PRAGMA writable_schema",
+           "PRAGMA synchronous = OFF",
+           "PRAGMA journal_mode = DELETE",
+           "PRAGMA main.foreign_keys = OFF",
+           "PRAGMA user_version = 3",
+           "PRAGMA database_list",
+           "PRAGMA temp_store_directory = '/tmp'",
+           "SELECT * FROM pragma_database_list",
+           "SELECT * FROM pragma_writable_schema",
+       }) {
+    EXPECT_EQ(db->execute(query, Json::array()).error(), "not authorized") << query;
+    EXPECT_EQ(db->select(query, Json::array()).error(), "not authorized") << query;
+  }
+  // Defensive mode: even a schema write that slipped past would not corrupt the file.
+  EXPECT_EQ(db->execute("UPDATE sqlite_schema SET sql = 'x'", Json::array()).error(),
+            "table sqlite_master may not be modified");
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
+  EXPECT_EQ(rows_of(*db, "SELECT x FROM t"), Json::array({{{"x", 1}}}));
+  EXPECT_EQ(rows_of(*db, "SELECT count(*) AS n FROM pragma_table_info('t')"),
+            Json::array({{{"n", 1}}}));
+}
+
+// Every kind of statement the annotation store and the features' own tables issue.
+TEST_F(SqlDatabaseTest, TheStoresOwnStatementsStillRun) {
+  for (const char* query : {
+           "CREATE TABLE IF NOT EXISTS annotations (id TEXT PRIMARY KEY, filePath TEXT NOT NULL, "
+           "page INTEGER NOT NULL, type TEXT NOT NULL DEFAULT 'highlight', note TEXT NOT NULL "
+           "DEFAULT '', stroke TEXT, rects TEXT, createdAt TEXT NOT NULL)",
+           "CREATE INDEX IF NOT EXISTS idx_annotations_file ON annotations(filePath)",
+           "CREATE TABLE IF NOT EXISTS recent (path TEXT PRIMARY KEY, openedAt TEXT)",
+           "UPDATE annotations SET type = 'highlight' WHERE type = 'paint'",
+           "DELETE FROM annotations WHERE type = 'highlight' AND (stroke IS NULL OR stroke = '') "
+           "AND (rects IS NULL OR rects = '')",
+           "ALTER TABLE annotations ADD COLUMN opacity REAL",
+           "INSERT OR REPLACE INTO annotations (id, filePath, page, createdAt) VALUES ('a', 'f', 1, "
+           "'t')",
+           "INSERT INTO recent VALUES ('f', 't') ON CONFLICT(path) DO UPDATE SET openedAt = 'u'",
+           "DELETE FROM annotations WHERE id = 'none'",
+       }) {
+    auto ran = db->execute(query, Json::array());
+    EXPECT_TRUE(ran.ok()) << query << ": " << ran.error();
+  }
+  Json columns = rows_of(*db, "PRAGMA table_info(annotations)");
+  ASSERT_EQ(columns.size(), 9u);
+  EXPECT_EQ(columns.back()["name"], "opacity");
+  EXPECT_EQ(rows_of(*db, "SELECT id, page FROM annotations WHERE filePath = $1", {"f"}),
+            Json::array({{{"id", "a"}, {"page", 1}}}));
+  EXPECT_EQ(single(*db, "PRAGMA journal_mode"), Json({{"journal_mode", "wal"}}));
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+// The page's side treated as hostile, and the web process treated as mortal: SQL that reaches past
+// the database is refused, a killed web process brings the document and a half-typed note back,
+// and a file whose name is not UTF-8 opens like any other.
+import { spawnSync } from "node:child_process";
+import { existsSync, readdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import Database from "better-sqlite3";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { textPdf, writeTextPdf } from "./fixtures/pdf";
+import { Kest, profileEnv, type Profile } from "./support/kest";
+import { boxOf, openThroughDialog } from "./support/page";
+
+const databaseOf = (profile: Profile) => join(profile.config, "com.kest.app", "kest.db");
+
+function storedRows(profile: Profile): Array<{ filePath: string; note: string }> {
+  const db = new Database(databaseOf(profile), { readonly: true, fileMustExist: true });
+  try {
+    return db.prepare("SELECT filePath, note FROM annotations ORDER BY createdAt").all() as Array<{
+      filePath: string;
+      note: string;
+    }>;
+  } finally {
+    db.close();
+  }
+}
+
+async function openPdf(kest: Kest, path: string): Promise<void> {
+  await openThroughDialog(kest, path);
+  await kest.waitFor("document.querySelector('.pdf-text-layer span')");
+}
+
+async function dragRegion(kest: Kest, top: number): Promise<void> {
+  await kest.click('.segmented button[title^="Drag"]');
+  const page = await boxOf(kest, ".page-frame");
+  await kest.pointer(
+    ["move", page.left + 300, page.top + top],
+    ["down"],
+    ["move", page.left + 360, page.top + top + 20],
+    ["move", page.left + 420, page.top + top + 40],
+    ["up"],
+  );
+}
+
+/** The processes below `pid`, at any depth. */
+function descendants(pid: number): number[] {
+  const children = (spawnSync("pgrep", ["-P", String(pid)], { encoding: "utf8" }).stdout ?? "")
+    .split("\n")
+    .filter(Boolean)
+    .map(Number);
+  return children.flatMap((child) => [child, ...descendants(child)]);
+}
+
+function webProcessesOf(kest: Kest): number[] {
+  return descendants(kest.driverPid).filter((pid) => {
+    const name = spawnSync("ps", ["-o", "comm=", "-p", String(pid)], { encoding: "utf8" }).stdout.trim();
+    return name.startsWith("WebKitWebProces");
+  });
+}
+
+describe("the SQL service stays inside its database", () => {
+  let kest: Kest;
+  beforeAll(async () => {
+    kest = await Kest.launch();
+  });
+  afterAll(async () => {
+    await kest?.quit();
+  });
+
+  it("refuses ATTACH, VACUUM INTO and schema writes, and the store's own work goes on", async () => {
+    const db = "sqlite:kest.db";
+    expect((await kest.callHost("sql", "load", { url: db })).ok).toBe(true);
+    // Another program's database that the user can write.
+    const other = join(kest.profile.root, "history.sqlite");
+    const foreign = new Database(other);
+    foreign.exec("CREATE TABLE visits(url TEXT); INSERT INTO visits VALUES ('https://example.com/private')");
+    foreign.close();
+    const copy = join(kest.profile.root, "copy.db");
+    const created = join(kest.profile.root, "created.db");
+
+    for (const query of [
+      `ATTACH DATABASE '${other}' AS other`,
+      `ATTACH DATABASE '${created}' AS fresh`,
+      `VACUUM INTO '${copy}'`,
+      "PRAGMA writable_schema = ON",
+      "PRAGMA journal_mode = OFF",
+      "SELECT * FROM pragma_database_list",
+    ]) {
+      for (const op of ["execute", "select"]) {
+        const reply = await kest.callHost("sql", op, { db, query, values: [] });
+        expect(reply, `${op} ${query}`).toEqual({ ok: false, error: "not authorized" });
+      }
+    }
+    expect(existsSync(copy)).toBe(false);
+    expect(existsSync(created)).toBe(false);
+    const untouched = new Database(other, { readonly: true });
+    expect(untouched.prepare("SELECT url FROM visits").all()).toEqual([{ url: "https://example.com/private" }]);
+    untouched.close();
+    for (const name of readdirSync(join(kest.profile.config, "com.kest.app"))) expect(name).toMatch(/^kest\.db(-wal|-shm)?$/);
+
+    // The store creates its table, adds its column after PRAGMA table_info, saves and lists.
+    const paper = writeTextPdf(join(kest.profile.root, "paper.pdf"), ["The quick brown fox"]);
+    await openPdf(kest, paper);
+    await dragRegion(kest, 200);
+    await kest.waitFor("document.querySelectorAll('.note-card').length === 1");
+    expect(storedRows(kest.profile)).toEqual([{ filePath: paper, note: "" }]);
+    expect(await kest.execute("return document.querySelector('.notice')?.textContent ?? null")).toBeNull();
+  });
+});
