@@ -1,9 +1,10 @@
-// Navigation stays on the app's origin; links go to the system; nothing else opens.
+// Navigation stays on the app's origin; clicked links go to the system; nothing else opens.
 #include "platform/gtk/web_view.h"
 
 #include <string>
 #include <string_view>
 
+#include "bridge/external_link.h"
 #include "bridge/origin.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/scheme_handler.h"
@@ -17,33 +18,40 @@ struct ViewData {
   std::function<void(const std::string&)> open_external;
 };
 
-bool is_external_link(std::string_view uri) {
-  return uri.starts_with("https://") || uri.starts_with("http://") || uri.starts_with("mailto:");
+const char* navigation_uri(WebKitNavigationAction* action) {
+  return webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
 }
 
-const char* navigation_uri(WebKitPolicyDecision* decision) {
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  return webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+// The URI itself is the user's business (it may name their files): the log names the scheme.
+void hand_to_system(WebKitNavigationAction* action, const ViewData& view) {
+  const char* uri = navigation_uri(action);
+  const std::string target = uri ? uri : "";
+  if (may_open_externally(target, webkit_navigation_action_is_user_gesture(action))) {
+    view.open_external(target);
+    return;
+  }
+  const auto colon = target.find(':');
+  g_message("kest: a navigation to a %s: address without a click was not opened",
+            colon == std::string::npos ? "scheme-less" : target.substr(0, colon).c_str());
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer data) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // default handling
-  const char* uri = navigation_uri(decision);
-  const std::string_view target = uri ? uri : "";
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_app_uri(target)) {
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = navigation_uri(action);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && is_app_uri(uri)) {
     webkit_policy_decision_use(decision);
     return TRUE;
   }
-  if (is_external_link(target)) static_cast<ViewData*>(data)->open_external(std::string(target));
+  hand_to_system(action, *static_cast<ViewData*>(data));
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
 
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri && is_external_link(uri)) static_cast<ViewData*>(data)->open_external(uri);
+  hand_to_system(action, *static_cast<ViewData*>(data));
   return nullptr;  // Kest has one window; new windows are refused
 }
 
