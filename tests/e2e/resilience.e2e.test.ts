@@ -106,3 +106,58 @@ describe("the SQL service stays inside its database", () => {
     expect(await kest.execute("return document.querySelector('.notice')?.textContent ?? null")).toBeNull();
   });
 });
+
+describe("a web process that dies", () => {
+  let kest: Kest;
+  beforeAll(async () => {
+    kest = await Kest.launch();
+  });
+  afterAll(async () => {
+    // WebKitWebDriver ends its session when the page's process dies: only the processes are left to end.
+    await kest?.crash();
+  });
+
+  it("comes back within 5 s with the document, its marks and the half-typed note", async () => {
+    const paper = writeTextPdf(join(kest.profile.root, "paper.pdf"), ["Marks survive the view"]);
+    await openPdf(kest, paper);
+    await dragRegion(kest, 150);
+    await kest.waitFor("document.querySelectorAll('.note-card').length === 1");
+    await dragRegion(kest, 260);
+    await kest.waitFor("document.querySelectorAll('.note-card').length === 2");
+
+    await kest.click(".note-card:nth-child(2) .note-card-body");
+    await kest.waitFor("document.activeElement?.matches('.note-edit textarea')");
+    kest.typeText("half a thought");
+    // The draft is written once typing pauses.
+    await new Promise((r) => setTimeout(r, 800));
+    // The restarted view lays the cards out as before, the offered editor where this one is.
+    const save = await boxOf(kest, ".note-edit .primary");
+    const window = await kest.session.windowRect();
+    const clickSave = () =>
+      spawnSync(
+        "xdotool",
+        ["mousemove", String(Math.round(window.x + save.left + save.width / 2)), String(Math.round(window.y + save.top + save.height / 2)), "click", "1"],
+        { env: profileEnv(kest.profile) },
+      );
+
+    const [webProcess] = webProcessesOf(kest);
+    expect(webProcess).toBeGreaterThan(0);
+    const killedAt = Date.now();
+    process.kill(webProcess!, "SIGKILL");
+
+    // The session died with the page, so the proof is the user's: once the view is back, Save in
+    // the offered editor stores the note. That needs the document reopened (its marks are listed
+    // by its path), both cards drawn, and the half-typed text in the second card's editor.
+    const notes = () => storedRows(kest.profile).map((row) => row.note);
+    while (!notes().includes("half a thought") && Date.now() - killedAt < 5000) {
+      await new Promise((r) => setTimeout(r, 250));
+      clickSave();
+    }
+    expect(Date.now() - killedAt).toBeLessThan(5000);
+    expect(notes().sort()).toEqual(["", "half a thought"]);
+    expect(kest.output.text).toContain("the web process stopped; the view is restarted");
+    const [restarted] = webProcessesOf(kest);
+    expect(restarted).toBeGreaterThan(0);
+    expect(restarted).not.toBe(webProcess);
+  });
+});

@@ -12,6 +12,7 @@ import { useFileDrops } from "./fileDrops";
 import { useKeyCommands } from "./keyCommands";
 import { brushCursor, selectionColor } from "./markStyle";
 import { Notice } from "./Notice";
+import { useViewRestartRecovery } from "./recovery/viewRestart";
 import { cycleTheme, readPreferences, usePreferenceWriting, type ThemeMode } from "./preferences";
 import { filterAnnotations, isFilteringQuery } from "./searchFilter";
 import { brushSizes, opacityLevels, type ToolMode } from "./tools";
@@ -57,6 +58,7 @@ export function App({ workspace: given }: AppProps) {
     setAboutOpen,
   });
   useFileDrops(workspace.openDroppedFile);
+  useViewRestartRecovery(workspace);
 
   const filteredAnnotations = useMemo(() => filterAnnotations(annotations, searchQuery), [annotations, searchQuery]);
   const hasMarks = openDocument !== null && annotations.length > 0;

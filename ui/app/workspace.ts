@@ -109,6 +109,9 @@ export class WorkspaceController {
     this.update({ notice: { id: ++this.lastNoticeId, text } });
   }
 
+  /** A word about something that happened to the app rather than to an operation. */
+  showNotice = (text: string): void => this.update({ notice: { id: ++this.lastNoticeId, text } });
+
   dismissNotice = (id: number): void => {
     if (this.state.notice?.id === id) this.update({ notice: null });
   };
@@ -138,6 +141,9 @@ export class WorkspaceController {
 
   /** Opens a file dropped on the window: the host granted it as a dialog would have. */
   openDroppedFile = (path: string): Promise<void> => this.openPath(path, ++this.openRequests);
+
+  /** Opens again a file that was open before the view restarted; the host still grants it. */
+  reopenFile = (path: string): Promise<void> => this.openPath(path, ++this.openRequests);
 
   private async openPath(path: string, request: number): Promise<void> {
     const name = fileNameOf(path);

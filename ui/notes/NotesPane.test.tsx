@@ -1,9 +1,10 @@
 // The notes pane as the controller drives it: lists, counts, cards, clicks, note editing and keeping cards in view.
 import { act } from "preact/test-utils";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { filterAnnotations, isFilteringQuery } from "../app/searchFilter";
 import { click, fire, mount, pressKey } from "../chrome/testing/mount";
 import type { Annotation } from "../store";
+import { draftDelayMs, noteDraftKey, offerKeptDraft, readNoteDraft } from "./draft/noteDraft";
 import { NotesPane, type NotesPaneProps } from "./NotesPane";
 
 const created = "2024-05-01T09:00:00.000Z";
@@ -326,6 +327,69 @@ describe("editing a note", () => {
     store();
     await settle();
     expect(pane.card(1).querySelector("textarea")!.value).toBe("next note");
+  });
+});
+
+describe("the note being typed, kept for a restart of the view", () => {
+  function startEditing(pane: ReturnType<typeof mountPane>, index: number) {
+    click(pane.card(index).querySelector(".note-card-body")!);
+    return pane.card(index).querySelector("textarea")!;
+  }
+
+  // Panes of earlier tests may still have a draft waiting to be written.
+  beforeEach(async () => {
+    await new Promise((resolve) => setTimeout(resolve, draftDelayMs + 20));
+    localStorage.clear();
+  });
+
+  it("is written once typing pauses and forgotten on save, on cancel and on editing another card", async () => {
+    vi.useFakeTimers();
+    const pane = mountPane(paneProps(five));
+    const field = startEditing(pane, 1);
+    type(field, "half");
+    type(field, "half a thought");
+    vi.advanceTimersByTime(draftDelayMs - 1);
+    expect(localStorage.getItem(noteDraftKey)).toBeNull();
+    vi.advanceTimersByTime(1);
+    expect(readNoteDraft()).toEqual({ id: "b", text: "half a thought" });
+
+    const ends: Array<[string, () => void]> = [
+      ["save", () => click(pane.card(1).querySelector(".primary")!)],
+      ["cancel", () => pressKey(pane.card(1).querySelector("textarea")!, "Escape")],
+      ["another card", () => startEditing(pane, 3)],
+    ];
+    for (const [how, end] of ends) {
+      type(pane.card(1).querySelector("textarea") ?? startEditing(pane, 1), `typed before ${how}`);
+      vi.advanceTimersByTime(draftDelayMs);
+      expect(readNoteDraft()?.text).toBe(`typed before ${how}`);
+      end();
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(draftDelayMs);
+      });
+      expect(localStorage.getItem(noteDraftKey), how).toBeNull();
+    }
+  });
+
+  it("is offered back in its card's editor by the restarted pane, once", () => {
+    localStorage.setItem(noteDraftKey, JSON.stringify({ id: "c", text: "tides and moon" }));
+    offerKeptDraft();
+    const pane = mountPane(paneProps(five));
+    expect(pane.card(2).querySelector("textarea")!.value).toBe("tides and moon");
+    expect(pane.container.querySelectorAll(".note-edit")).toHaveLength(1);
+    // Kept until the user saves or gives it up; a second pane (no restart) offers nothing.
+    expect(readNoteDraft()).toEqual({ id: "c", text: "tides and moon" });
+    const again = mountPane(paneProps(five));
+    expect(again.$(".note-edit")).toBeNull();
+  });
+
+  it.each([
+    ["not JSON", "{"],
+    ["not an object", '"text"'],
+    ["without text", '{"id":"c"}'],
+  ])("is ignored when storage holds something else (%s)", (_, stored) => {
+    localStorage.setItem(noteDraftKey, stored);
+    offerKeptDraft();
+    expect(mountPane(paneProps(five)).$(".note-edit")).toBeNull();
   });
 });
 

@@ -1,6 +1,7 @@
 // The notes column: one card per listed annotation, in-place note editing, and cards kept in step with the viewer.
 import { useCallback, useRef, useState } from "preact/hooks";
 import { timestamp, type Annotation } from "../store";
+import { createDraftKeeper, takeOfferedDraft } from "./draft/noteDraft";
 import { NoteCard } from "./NoteCard";
 import { NoteEditor } from "./NoteEditor";
 import { useCardsInView } from "./useCardsInView";
@@ -33,8 +34,15 @@ export function NotesPane(props: NotesPaneProps) {
   const list = useRef<HTMLDivElement>(null);
   const table = useCardsInView(list, hoveredId, activeId);
 
-  const [edit, setEdit] = useState<Edit | null>(null);
   const sessions = useRef(0);
+  // A note that was being typed when the view died comes back in its card's editor.
+  const [edit, setEdit] = useState<Edit | null>(() => {
+    const draft = takeOfferedDraft();
+    return draft && { id: draft.id, text: draft.text, session: ++sessions.current, saving: false };
+  });
+  const [drafts] = useState(createDraftKeeper);
+  // The draft in storage belongs to the newest edit only; an older edit's end must not forget it.
+  const newestSession = useRef(sessions.current);
   // Only a click that starts editing moves the focus; a card coming back into
   // the list while the user types a search must not take it.
   const focusOnShow = useRef(false);
@@ -48,13 +56,18 @@ export function NotesPane(props: NotesPaneProps) {
   // get keep their identity from render to render.
   const startEdit = useCallback((annotation: Annotation) => {
     focusOnShow.current = true;
-    setEdit({ id: annotation.id, text: annotation.note, session: ++sessions.current, saving: false });
+    drafts.clear();
+    newestSession.current = ++sessions.current;
+    setEdit({ id: annotation.id, text: annotation.note, session: sessions.current, saving: false });
   }, []);
   const onDeleteProp = useRef(props.onDelete);
   onDeleteProp.current = props.onDelete;
   const deleteCard = useCallback((target: Annotation) => void onDeleteProp.current(target), []);
 
-  const endEdit = (session: number) => setEdit((current) => (current?.session === session ? null : current));
+  const endEdit = (session: number) => {
+    if (session === newestSession.current) drafts.clear();
+    setEdit((current) => (current?.session === session ? null : current));
+  };
 
   const changeEdit = (session: number, change: Partial<Edit>) =>
     setEdit((current) => (current?.session === session ? { ...current, ...change } : current));
@@ -100,7 +113,10 @@ export function NotesPane(props: NotesPaneProps) {
                       text={editing.text}
                       saving={editing.saving}
                       takeFocus={takeFocus}
-                      onInput={(text) => changeEdit(editing.session, { text })}
+                      onInput={(text) => {
+                        changeEdit(editing.session, { text });
+                        drafts.keep({ id: editing.id, text });
+                      }}
                       onSave={(text) => save(annotation, editing.session, text)}
                       onCancel={() => endEdit(editing.session)}
                     />

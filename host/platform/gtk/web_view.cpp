@@ -9,6 +9,7 @@
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/scheme_handler.h"
 #include "platform/gtk/script_bridge.h"
+#include "platform/gtk/web_process_recovery.h"
 
 namespace kest::gtk {
 
@@ -110,6 +111,7 @@ WebKitWebView* create_web_view(const WebViewOptions& options) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), data);
   g_signal_connect(view, "create", G_CALLBACK(on_create), data);
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
+  restart_view_when_its_process_dies(view);
 
   webkit_web_view_load_uri(view, std::string(kAppEntryUri).c_str());
   return view;

@@ -119,6 +119,11 @@ export class Kest {
     return kest;
   }
 
+  /** The WebKitWebDriver process: the app and its web processes run below it. */
+  get driverPid(): number {
+    return this.driver.pid ?? 0;
+  }
+
   /** Quits this run and starts another one on the same profile. */
   async restart(): Promise<Kest> {
     await this.quit();
