@@ -1,9 +1,13 @@
 // Whole-file replacement: exact bytes, kept permissions, and the old file intact on any failure.
 #include "services/atomic_file_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "tests/small_filesystem.h"
 #include "tests/temp_dir.h"
@@ -111,6 +115,82 @@ TEST(AtomicFileWriter, AReadOnlyFilesystemKeepsTheOldFile) {
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), "Read-only file system");
   EXPECT_EQ(read_text(small.path() / "paper.pdf"), "old");
+}
+
+// ext4, tmpfs, btrfs and xfs support O_TMPFILE; overlayfs before Linux 6.6 does not (there a
+// killed save's file is left until a later save, as the stale-file test shows).
+bool supports_unnamed_files(const fs::path& folder) {
+  const int probe = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (probe < 0) return false;
+  ::close(probe);
+  return true;
+}
+
+TEST(AtomicFileWriter, ASaveKilledHalfWayLeavesNothingBeside) {
+  TempDir dir;
+  if (!supports_unnamed_files(dir.path())) GTEST_SKIP() << "this file system has no unnamed files";
+  write_text(dir / "paper.pdf", "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The host killed during a save: bytes written, no commit, no destructor.
+    auto writer = AtomicFileWriter::begin(dir / "paper.pdf");
+    if (!writer) ::_exit(2);
+    const std::string chunk(1 << 20, 'x');
+    for (int i = 0; i < 8; ++i) {
+      if (::write(writer.value().fd(), chunk.data(), chunk.size()) < 0) ::_exit(3);
+    }
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer could not start: " << WEXITSTATUS(status);
+  EXPECT_EQ(read_text(dir / "paper.pdf"), "old");
+  EXPECT_EQ(entries_in(dir.path()), 1u) << "a killed save left a temporary file";
+}
+
+TEST(AtomicFileWriter, ASaveRemovesOnlyItsOwnStaleTemporaryFiles) {
+  TempDir dir;
+  const auto two_minutes_ago = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+  struct Entry {
+    const char* name;
+    bool old;
+    bool removed;
+  };
+  const Entry entries[] = {
+      {".paper.pdf.kest-0123456789ab", true, true},   // a save killed long ago
+      {".other.md.kest-ffffffffffff", true, true},    // any target's, in this folder
+      {".paper.pdf.kest-abcdef012345", false, false},  // a save that may still be running
+      {".paper.pdf.kest-0123456789AB", true, false},   // not the pattern Kest writes
+      {".paper.pdf.kest-0123", true, false},
+      {"paper.pdf.kest-0123456789ab", true, false},
+      {".paper.pdf.bak", true, false},
+  };
+  for (const Entry& e : entries) {
+    write_text(dir / e.name, "leftover");
+    if (e.old) fs::last_write_time(dir / e.name, two_minutes_ago);
+  }
+  // A folder of that name is never removed.
+  fs::create_directory(dir / ".dir.kest-0123456789ab");
+  fs::last_write_time(dir / ".dir.kest-0123456789ab", two_minutes_ago);
+
+  ASSERT_TRUE(replace(dir / "paper.pdf", "new").ok());
+  for (const Entry& e : entries) EXPECT_EQ(fs::exists(dir / e.name), !e.removed) << e.name;
+  EXPECT_TRUE(fs::is_directory(dir / ".dir.kest-0123456789ab"));
+  EXPECT_EQ(read_text(dir / "paper.pdf"), "new");
+}
+
+TEST(AtomicFileWriter, TheTemporaryFileHasNoNameWhereTheFileSystemAllowsIt) {
+  TempDir dir;
+  if (!supports_unnamed_files(dir.path())) GTEST_SKIP() << "this file system has no unnamed files";
+  auto writer = AtomicFileWriter::begin(dir / "paper.pdf");
+  ASSERT_TRUE(writer.ok()) << writer.error();
+  EXPECT_TRUE(writer.value().anonymous());
+  EXPECT_EQ(entries_in(dir.path()), 0u);
+  ASSERT_EQ(::write(writer.value().fd(), "bytes", 5), 5);
+  ASSERT_TRUE(writer.value().commit(5).ok());
+  EXPECT_EQ(read_text(dir / "paper.pdf"), "bytes");
+  EXPECT_EQ(entries_in(dir.path()), 1u);
 }
 
 }  // namespace
