@@ -1,5 +1,7 @@
 // The one door from the page to the host: control calls as {service, op, args}.
-// Every call is asynchronous and fails with the host's error text.
+// Every call is asynchronous and fails with the host's error text, or with the page's own when
+// the message is too deep to send or the host does not answer in time.
+import { callLimitMs, maxCallDepth, nestedDeeperThan } from "./callLimits";
 
 interface ReplyHandler {
   postMessage(message: unknown): Promise<unknown>;
@@ -23,6 +25,20 @@ function asError(reason: unknown): Error {
   return new Error(typeof reason === "string" ? reason : String(reason));
 }
 
+// An answer that comes after the limit is dropped: the operation has already failed.
+function withinLimit<T>(answer: Promise<T>, service: string, op: string): Promise<T> {
+  const limit = callLimitMs(service, op);
+  if (limit === null) return answer;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const late = new Promise<never>((_, reject) => {
+    timer = setTimeout(
+      () => reject(new Error(`${service}.${op}: the host did not answer within ${limit / 1000} s`)),
+      limit,
+    );
+  });
+  return Promise.race([answer, late]).finally(() => clearTimeout(timer));
+}
+
 // The host answers with JSON text: one string crosses into the page far faster
 // than the same value as a structured object (5,000 rows: 25 ms against 250 ms).
 export async function invoke<T>(
@@ -30,9 +46,13 @@ export async function invoke<T>(
   op: string,
   args: Record<string, unknown> = {},
 ): Promise<T> {
+  const message = { service, op, args };
+  if (nestedDeeperThan(message, maxCallDepth)) {
+    throw new Error(`${service}.${op}: malformed message: nested deeper than ${maxCallDepth} levels`);
+  }
   let answer: unknown;
   try {
-    answer = await handler().postMessage({ service, op, args });
+    answer = await withinLimit(handler().postMessage(message), service, op);
   } catch (reason) {
     throw asError(reason);
   }
