@@ -3,6 +3,8 @@
 
 #include <optional>
 
+#include "services/page_path.h"
+
 namespace kest {
 
 namespace {
@@ -85,12 +87,12 @@ class DialogService final : public Service {
   }
 
   // The path is granted before the page hears of it, so that a read issued
-  // right after the answer cannot be refused.
+  // right after the answer cannot be refused. The page gets it in its lossless form.
   DialogAnswer granting_answer(Reply reply) {
     return [granted = env_.granted, reply = std::move(reply)](std::optional<std::string> path) {
       if (!path) return reply(Json(nullptr));
       granted->grant(*path);
-      reply(Json(*path));
+      reply(Json(to_page_path(*path)));
     };
   }
 

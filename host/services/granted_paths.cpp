@@ -7,6 +7,8 @@
 #include <optional>
 #include <system_error>
 
+#include "services/page_path.h"
+
 namespace kest {
 
 namespace fs = std::filesystem;
@@ -58,7 +60,9 @@ Result<fs::path> GrantedPaths::check(std::string_view path) const {
   if (path.empty() || path.find('\0') != std::string_view::npos || path.front() != '/') {
     return forbidden(path);
   }
-  auto canonical = canonical_form(fs::path(path));
+  const auto native = to_native_path(path);
+  if (!native) return forbidden(path);
+  auto canonical = canonical_form(fs::path(*native));
   if (!canonical || is_inside(*canonical, protected_dir_)) return forbidden(path);
   std::error_code ec;
   if (fs::is_directory(*canonical, ec)) return forbidden(path);

@@ -16,11 +16,11 @@ class GrantedPaths {
   // `protected_dir` (the folder that holds the database) is never granted.
   explicit GrantedPaths(std::filesystem::path protected_dir = {});
 
-  // Adds the canonical form of an absolute path. Thread-safe.
+  // Adds the canonical form of an absolute path, given as the system's bytes. Thread-safe.
   void grant(std::string_view path);
 
-  // The canonical path to use for I/O when `path` may be read or written, else
-  // "forbidden path: {path}". A path that does not exist yet (a save target) is
+  // The canonical path to use for I/O when `path` (in the page's form, page_path.h) may be read
+  // or written, else "forbidden path: {path}". A path that does not exist yet (a save target) is
   // compared by its canonical folder and its name.
   Result<std::filesystem::path> check(std::string_view path) const;
 

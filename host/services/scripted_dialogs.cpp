@@ -2,6 +2,7 @@
 #include "services/scripted_dialogs.h"
 
 #include "core/main_loop.h"
+#include "services/page_path.h"
 
 namespace kest {
 
@@ -14,8 +15,12 @@ Json filters_json(const std::vector<DialogFilter>& filters) {
 }
 
 Json answer_json(const std::optional<std::string>& answer) {
-  return answer ? Json(*answer) : Json(nullptr);
+  return answer ? Json(to_page_path(*answer)) : Json(nullptr);
 }
+
+// A test names files as the page does (page_path.h), so that it can name a file whose name is
+// not UTF-8; the dialog answers with the file's own bytes, as a real one would.
+std::string native_of(const std::string& page) { return to_native_path(page).value_or(page); }
 
 }  // namespace
 
@@ -64,7 +69,8 @@ class AutomationService final : public Service {
         if (!a.is_string() && !a.is_null()) return reply(fail("answers must be paths or nulls"));
       }
       for (const auto& a : *answers) {
-        dialogs_.queue_answer(a.is_string() ? std::optional(a.get<std::string>()) : std::nullopt);
+        dialogs_.queue_answer(a.is_string() ? std::optional(native_of(a.get<std::string>()))
+                                            : std::nullopt);
       }
       return reply(Json(nullptr));
     }
@@ -76,7 +82,7 @@ class AutomationService final : public Service {
       std::vector<std::string> list;
       for (const auto& p : *paths) {
         if (!p.is_string()) return reply(fail("paths must be strings"));
-        list.push_back(p.get<std::string>());
+        list.push_back(native_of(p.get<std::string>()));
       }
       hooks_.drop_files(list);
       return reply(Json(nullptr));

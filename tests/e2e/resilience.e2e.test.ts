@@ -161,3 +161,41 @@ describe("a web process that dies", () => {
     expect(restarted).not.toBe(webProcess);
   });
 });
+
+describe("a file whose name is not UTF-8", () => {
+  let kest: Kest;
+  beforeAll(async () => {
+    kest = await Kest.launch();
+  });
+  afterAll(async () => {
+    await kest?.quit();
+  });
+
+  it("opens from the dialog and from a drop, keeps its marks and shows its name readably", async () => {
+    // "café.pdf" in Latin-1: the byte E9 is not UTF-8.
+    const folder = Buffer.from(kest.profile.root);
+    const latin1 = Buffer.concat([folder, Buffer.from("/caf\xe9.pdf", "latin1")]);
+    writeFileSync(latin1, textPdf(["Latin one"]));
+    // The host's lossless form: the byte as U+FFFD and two hexadecimal digits.
+    const pagePath = `${kest.profile.root}/caf\uFFFDE9.pdf`;
+
+    await openPdf(kest, pagePath);
+    expect(await kest.execute("return document.querySelector('.file-name')?.textContent")).toBe("caf\uFFFD.pdf");
+    await dragRegion(kest, 200);
+    await kest.waitFor("document.querySelectorAll('.note-card').length === 1");
+    expect(storedRows(kest.profile)).toEqual([{ filePath: pagePath, note: "" }]);
+    const [request] = await kest.dialogRequests();
+    expect(request).toMatchObject({ kind: "open", answer: pagePath });
+
+    // The same bytes dropped on the window reach the same marks.
+    const other = writeTextPdf(join(kest.profile.root, "other.pdf"), ["Another"]);
+    await kest.callHost("automation", "dropFiles", { paths: [other] });
+    await kest.waitFor("document.querySelector('.file-name')?.textContent === 'other.pdf'");
+    await kest.callHost("automation", "dropFiles", { paths: [pagePath] });
+    await kest.waitFor("document.querySelectorAll('.note-card').length === 1");
+
+    // Text that no real path has is refused, not guessed at.
+    const reply = await kest.callHost("fs", "read", { path: `${kest.profile.root}/caf\uFFFDe9.pdf`, transfer: "x" });
+    expect(reply).toEqual({ ok: false, error: `forbidden path: ${kest.profile.root}/caf\uFFFDe9.pdf` });
+  });
+});

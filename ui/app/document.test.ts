@@ -13,6 +13,7 @@ describe("detectFileType", () => {
     ["/x.pdf/readme", null],
     ["/x/.png", "image"],
     ["/x/trailing.", null],
+    ["/x/caf\uFFFDE9.pdf", "pdf"],
   ])("%s → %s", (path, type) => {
     expect(detectFileType(path)).toBe(type);
   });
@@ -24,6 +25,11 @@ describe("fileNameOf", () => {
     ["C:\\Users\\ada\\scan.tif", "scan.tif"],
     ["mixed/dir\\name.png", "name.png"],
     ["plain.pdf", "plain.pdf"],
+    // A Latin-1 byte in the host's lossless form is shown as one replacement character.
+    ["/home/ada/caf\uFFFDE9.pdf", "caf\uFFFD.pdf"],
+    // A real U+FFFD, escaped byte by byte, followed by the letters "E9".
+    ["/x/\uFFFDEF\uFFFDBF\uFFFDBDE9", "\uFFFDE9"],
+    ["/x/\u65E5\uFFFDE6\uFFFD96.txt", "\u65E5\uFFFD.txt"],
   ])("%s → %s", (path, name) => {
     expect(fileNameOf(path)).toBe(name);
   });

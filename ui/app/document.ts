@@ -14,10 +14,30 @@ export const documentExtensions = ["pdf", "png", "jpg", "jpeg", "tiff", "tif", "
 
 const imageExtensions = new Set(["png", "jpg", "jpeg", "tiff", "tif", "bmp", "gif", "webp"]);
 
-/** The last path component, for paths written with either separator. */
+/**
+ * The last path component as the user reads it, for paths written with either separator. A byte
+ * of the name that is not UTF-8 reaches the page as U+FFFD and two hexadecimal digits (the host's
+ * lossless form); it is shown as U+FFFD alone, as GLib's g_filename_display_name shows it.
+ */
 export function fileNameOf(path: string): string {
   const parts = path.split(/[/\\]/);
-  return parts[parts.length - 1] ?? path;
+  return displayName(parts[parts.length - 1] ?? path);
+}
+
+const escapedByte = /\uFFFD([0-9A-F]{2})/g;
+
+/** The name's bytes read as UTF-8, each unreadable sequence shown as U+FFFD. */
+function displayName(name: string): string {
+  if (!name.includes("\uFFFD")) return name;
+  const encoder = new TextEncoder();
+  const bytes: number[] = [];
+  let last = 0;
+  for (const match of name.matchAll(escapedByte)) {
+    bytes.push(...encoder.encode(name.slice(last, match.index)), parseInt(match[1]!, 16));
+    last = match.index + match[0].length;
+  }
+  bytes.push(...encoder.encode(name.slice(last)));
+  return new TextDecoder().decode(new Uint8Array(bytes));
 }
 
 export function detectFileType(path: string): DocumentType | null {

@@ -4,6 +4,7 @@
 
 #include "core/json.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "services/page_path.h"
 
 namespace kest::gtk {
 
@@ -31,10 +32,14 @@ gboolean on_drop(GtkDropTarget*, const GValue* value, double, double, gpointer d
 
 void deliver_dropped_paths(WebKitWebView* view, GrantedPaths& granted,
                            const std::vector<std::string>& paths) {
-  for (const auto& path : paths) granted.grant(path);
+  Json page_paths = Json::array();
+  for (const auto& path : paths) {
+    granted.grant(path);
+    page_paths.push_back(to_page_path(path));
+  }
   // JSON is a valid JavaScript expression: the paths cannot break out of it.
   const std::string script = "window.dispatchEvent(new CustomEvent('kest-file-drop', { detail: { paths: " +
-                             Json(paths).dump(-1, ' ', true, Json::error_handler_t::replace) + " } }));";
+                             page_paths.dump(-1, ' ', true) + " } }));";
   webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                       nullptr);
 }
