@@ -11,6 +11,8 @@
 #include "core/main_loop.h"
 #include "core/task_pool.h"
 #include "services/atomic_file_writer.h"
+#include "services/open_without_links.h"
+#include "services/page_path.h"
 
 namespace kest {
 
@@ -50,14 +52,29 @@ struct OpenFile {
   std::uint64_t size;
 };
 
+// The file the descriptor is open on, checked against the grant again: whatever happened to the
+// folders since the check, what is read is a granted file.
+bool is_granted_file(const GrantedPaths& granted, int fd, const std::filesystem::path& checked) {
+  std::error_code ec;
+  const auto actual = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+  if (ec) return true;  // no /proc: the open itself followed no link
+  if (actual != checked) return false;
+  auto again = granted.check(to_page_path(actual.string()));
+  return again && again.value() == checked;
+}
+
 // Runs on the task pool: the scope check and the open may wait on the disk.
 Result<OpenFile> open_for_reading(const GrantedPaths& granted, const std::string& path) {
   auto target = granted.check(path);
   if (!target) return fail(target.error());
-  // O_NOFOLLOW: the checked path has no links; one put there since is not followed.
-  // O_NONBLOCK: a FIFO picked in a dialog must not hang the open.
-  int fd = ::open(target.value().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  // The checked path has no links (it is canonical); one put in any folder of it since is not
+  // followed. O_NONBLOCK: a FIFO picked in a dialog must not hang the open.
+  int fd = open_without_links(target.value(), O_RDONLY | O_NONBLOCK);
   if (fd < 0) return fail(open_failure(path, errno));
+  if (!is_granted_file(granted, fd, target.value())) {
+    ::close(fd);
+    return fail("forbidden path: " + path);
+  }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     int err = errno;

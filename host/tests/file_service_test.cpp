@@ -1,8 +1,13 @@
 // fs.read and fs.write through a stand-in web process: scope, exact bytes, error texts.
 #include "services/file_service.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
 
 #include "tests/fake_bulk_channel.h"
 #include "tests/fake_dialog_provider.h"
@@ -91,6 +96,37 @@ TEST_F(FileServiceTest, ReadFailuresNameThePathAndTheReason) {
     EXPECT_EQ(error_of(read(c.path)), c.error);
   }
   EXPECT_TRUE(bulk.page_buffers.empty());
+}
+
+TEST_F(FileServiceTest, AFolderSwappedForALinkDuringAReadNeverRedirectsIt) {
+  fs::create_directories(dir / "picked");
+  fs::create_directories(dir / "decoy");
+  write_text(dir / "picked/paper.pdf", "granted");
+  write_text(dir / "decoy/paper.pdf", "decoy");
+  fs::create_directory_symlink(dir / "decoy", dir / "swap");
+  granted.grant(at("picked/paper.pdf"));
+
+  // Another local process swaps the picked folder with a link to the decoy, over and over, between
+  // the scope check and the open of every read.
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    while (!stop) {
+      ::renameat2(AT_FDCWD, (dir / "picked").c_str(), AT_FDCWD, (dir / "swap").c_str(),
+                  RENAME_EXCHANGE);
+    }
+  });
+  int granted_reads = 0;
+  int decoy_reads = 0;
+  for (int i = 0; i < 3000; ++i) {
+    auto result = read(at("picked/paper.pdf"), "t");
+    if (!result) continue;  // refused or not found while swapped: nothing read
+    if (bulk.page_buffers["t"] == "decoy") ++decoy_reads;
+    if (bulk.page_buffers["t"] == "granted") ++granted_reads;
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_EQ(decoy_reads, 0);
+  EXPECT_GT(granted_reads, 0);
 }
 
 TEST_F(FileServiceTest, APageThatCannotTakeTheBytesFailsTheRead) {
