@@ -19,6 +19,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const { hoveredAnnotationId: hoveredId, activeAnnotationId: activeId, onCreate, onDelete } = props;
   const { onHoverAnnotation: onHover, onAnnotationClick: onSelect, jumpToPage, jumpKey } = props;
   const [zoom, setZoom] = useState(defaultZoom);
+  const [appearanceKey, setAppearanceKey] = useState(0);
   const [currentPage, setCurrentPage] = useState(1);
   // A loaded document starts at page 1: the indicator says so, and so must the view.
   const pdf = usePdfDocument(
@@ -73,6 +74,12 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     updateViewport();
   }, [pages, zoom, updateViewport]);
 
+  // The document's own annotations that became marks are drawn by the marks alone.
+  const hidden = props.hiddenPdfAnnotations;
+  useLayoutEffect(() => {
+    if (pdf.status === "ready" && pdf.current && hidden && pdf.hideAnnotations(hidden)) setAppearanceKey((key) => key + 1);
+  }, [pdf, hidden]);
+
   // The pages on screen may belong to a document that a reload has already released.
   useLayoutEffect(() => {
     queue.setSuspended(pdf.status === "ready" && !pdf.current);
@@ -112,8 +119,9 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
       onDelete,
       renderQueue: queue,
       headStart,
+      appearanceKey,
     }),
-    [zoom, filePath, annotations, tool, selectedColor, brushWidth, opacity, hoveredId, activeId, onHover, onSelect, onCreate, onDelete, queue, headStart],
+    [zoom, filePath, annotations, tool, selectedColor, brushWidth, opacity, hoveredId, activeId, onHover, onSelect, onCreate, onDelete, queue, headStart, appearanceKey],
   );
 
   // The same elements from render to render: a scroll or a zoom leaves the

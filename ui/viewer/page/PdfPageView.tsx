@@ -34,6 +34,8 @@ export interface PdfPageViewProps {
   renderQueue: RenderQueue;
   /** Page 1 drawn while the document was loading, if there is one; only the page it was drawn for uses it. */
   headStart?: HeadStart | null;
+  /** Changes whenever the document's own annotations are shown or hidden anew, so the page is drawn again. */
+  appearanceKey?: number;
   /** Receives the page's outer element when it is mounted, and null when it is removed. */
   elementRef?: (element: HTMLElement | null) => void;
 }
@@ -79,10 +81,12 @@ export function PdfPageView(props: PdfPageViewProps) {
   }, [renderQueue, pageNumber]);
 
   const headStart = props.headStart ?? null;
+  const appearance = props.appearanceKey ?? 0;
   useLayoutEffect(() => {
-    rendererRef.current!.setSource(page.proxy, zoom, headStart);
+    // A head start was drawn before any annotation was hidden.
+    rendererRef.current!.setSource(page.proxy, zoom, appearance === 0 ? headStart : null, appearance);
     renderQueue.requestUpdate();
-  }, [page.proxy, zoom, renderQueue, pageNumber, headStart]);
+  }, [page.proxy, zoom, renderQueue, pageNumber, headStart, appearance]);
 
   const marks = useMemo(() => annotations.filter((mark) => mark.page === pageNumber), [annotations, pageNumber]);
   const strokes = useMemo(() => marks.filter((mark) => mark.type === "draw"), [marks]);
