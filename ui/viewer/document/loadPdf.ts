@@ -20,6 +20,8 @@ export interface PdfLoad {
   abandon(): void;
   /** Empties the engine's caches of the loaded document; pages stay usable and parse again when drawn. */
   cleanup(): Promise<void>;
+  /** The engine's document once opened (its outline and destinations are read from it); null before and after. */
+  document(): PDFDocumentProxy | null;
 }
 
 /** `onFirstPage` gets page 1 as soon as it is known, before the other pages are asked for. */
@@ -65,5 +67,6 @@ export function loadPdf(fileData: Uint8Array, open: PdfOpener, onFirstPage?: (pa
       release();
     },
     cleanup: () => (loaded && !abandoned ? loaded.cleanup() : Promise.resolve()),
+    document: () => (abandoned ? null : loaded),
   };
 }
