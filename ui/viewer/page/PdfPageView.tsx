@@ -4,6 +4,7 @@ import type { Annotation, Stroke } from "../../store/annotation";
 import type { ToolMode } from "../../app/tools";
 import { PaintLayer } from "../../ink/PaintLayer";
 import type { PdfPageInfo } from "../document/loadPdf";
+import { LinkLayer } from "../links/LinkLayer";
 import { buildTextLayer } from "../engine/pdfEngine";
 import { HighlightGesture, type HighlightSurface } from "../highlight/highlightGesture";
 import { useRegionDrag } from "../image/useRegionDrag";
@@ -169,6 +170,7 @@ export function PdfPageView(props: PdfPageViewProps) {
           onHover={props.onHover}
           onSelect={onStrokeSelect}
         />
+        <LinkLayer page={page} pageNumber={pageNumber} tool={tool} />
       </div>
     </div>
   );
