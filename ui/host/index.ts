@@ -5,5 +5,7 @@ export type { DialogFilter, OpenDialogOptions, SaveDialogOptions } from "./dialo
 export { readFile, writeFile } from "./files";
 export { annotatePdf } from "./pdf";
 export { sql } from "./sql";
+export { textIndex } from "./textIndex";
+export type { OpenedTextIndex, TextIndexHost } from "./textIndex";
 export type { SqlValue, SqlRow, ExecuteResult } from "./sql";
 export { startDragging, toggleMaximize } from "./window";

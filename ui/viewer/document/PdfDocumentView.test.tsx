@@ -78,6 +78,7 @@ describe("PdfDocumentView", () => {
     expect([button(container, "Previous page").disabled, button(container, "Next page").disabled]).toEqual([true, true]);
     const labels = [...container.querySelectorAll(".viewer-controls button")].map((b) => [b.textContent, b.getAttribute("aria-label"), b.getAttribute("title")]);
     expect(labels).toEqual([
+      ["⌕", "Find in document", "Find in document (Ctrl+Shift+F)"],
       ["‹", "Previous page", null],
       ["›", "Next page", null],
       ["−", "Zoom out", null],

@@ -1,5 +1,7 @@
 // The PDF viewer: the controls bar over a scrolling column of pages, with zoom, page navigation and jump requests.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
+import { FindBar } from "../find/FindBar";
+import { FindHighlights, FindHighlightsContext } from "../find/findHighlights";
 import { PageSlot, SharedPagePropsContext, type SharedPageProps } from "../page/PageSlot";
 import { RenderQueue } from "../render/renderQueue";
 import { currentPageAt, layoutPages, pageScrollMargin, visiblePages, type PagePosition } from "./pageLayout";
@@ -33,6 +35,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const headStart = pdf.status === "ready" ? pdf.headStart : null;
   const areaRef = useRef<HTMLDivElement>(null);
   const queue = useMemo(() => new RenderQueue(), []);
+  const findHighlights = useMemo(() => new FindHighlights(), []);
   const registry = useRef(new Map<number, HTMLElement>()).current;
   const elementRefs = useRef(new Map<number, (element: HTMLElement | null) => void>()).current;
   const positions = useRef<PagePosition[]>([]);
@@ -151,14 +154,30 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
         onZoomOut={() => setZoom(zoomOut)}
         onZoomIn={() => setZoom(zoomIn)}
         onZoomReset={() => setZoom(defaultZoom)}
+        find={
+          pages && (
+            <FindBar
+              fileData={fileData}
+              filePath={filePath}
+              pageCount={pages.length}
+              currentPage={currentPage}
+              goToPage={goToPage}
+              highlights={findHighlights}
+              tool={tool}
+            />
+          )
+        }
       />
-      <div ref={areaRef} class="viewer-canvas" style={{ "--page-zoom": zoom }}>
+      {/* Focusable, so that closing the find field gives the keys back to the document. */}
+      <div ref={areaRef} class="viewer-canvas" tabIndex={-1} style={{ "--page-zoom": zoom }}>
         {pdf.status === "failed" && (
           <p class="viewer-message" role="alert">
             {pdf.message}
           </p>
         )}
-        <SharedPagePropsContext.Provider value={shared}>{slots}</SharedPagePropsContext.Provider>
+        <FindHighlightsContext.Provider value={findHighlights}>
+          <SharedPagePropsContext.Provider value={shared}>{slots}</SharedPagePropsContext.Provider>
+        </FindHighlightsContext.Provider>
       </div>
     </div>
   );

@@ -1,4 +1,5 @@
 // The thin bar above the pages: file name, page indicator with previous and next, and the zoom controls.
+import type { ComponentChildren } from "preact";
 import { zoomPercent } from "./zoom";
 
 export interface ViewerControlsProps {
@@ -12,9 +13,11 @@ export interface ViewerControlsProps {
   onZoomOut: () => void;
   onZoomIn: () => void;
   onZoomReset: () => void;
+  /** The find field, beside the page indicator. */
+  find?: ComponentChildren;
 }
 
-export function ViewerControls({ fileName, pages, loading, zoom, ...on }: ViewerControlsProps) {
+export function ViewerControls({ fileName, pages, loading, zoom, find, ...on }: ViewerControlsProps) {
   return (
     <div class="viewer-controls">
       <span class="file-name">{fileName}</span>
@@ -22,6 +25,7 @@ export function ViewerControls({ fileName, pages, loading, zoom, ...on }: Viewer
       {loading && <span class="label">Loading…</span>}
       {pages && (
         <>
+          {find}
           <span class="group">
             <button type="button" aria-label="Previous page" disabled={pages.current <= 1} onClick={on.onPrevious}>
               ‹

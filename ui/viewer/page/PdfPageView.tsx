@@ -5,6 +5,7 @@ import type { ToolMode } from "../../app/tools";
 import { PaintLayer } from "../../ink/PaintLayer";
 import type { PdfPageInfo } from "../document/loadPdf";
 import { buildTextLayer } from "../engine/pdfEngine";
+import { FindMatches } from "../find/FindMatches";
 import { HighlightGesture, type HighlightSurface } from "../highlight/highlightGesture";
 import type { HeadStart } from "../render/headStart";
 import { PageRenderer } from "../render/pageRenderer";
@@ -168,6 +169,15 @@ export function PdfPageView(props: PdfPageViewProps) {
           drag={drag}
           onHover={props.onHover}
           onMarkClick={applyMarkClick}
+        />
+        <FindMatches
+          pageNumber={pageNumber}
+          frameRef={frameRef}
+          textLayerRef={textLayerRef}
+          onHighlight={(found) => {
+            const { selectedColor, opacity, onCreate } = latest.current;
+            void onCreate(newHighlightMark(origin(), found, selectedColor, opacity));
+          }}
         />
         <PaintLayer
           width={width}
