@@ -6,6 +6,7 @@ import { PaintLayer } from "../../ink/PaintLayer";
 import type { PdfPageInfo } from "../document/loadPdf";
 import { LinkLayer } from "../links/LinkLayer";
 import { buildTextLayer } from "../engine/pdfEngine";
+import { FindMatches } from "../find/FindMatches";
 import { HighlightGesture, type HighlightSurface } from "../highlight/highlightGesture";
 import { useRegionDrag } from "../image/useRegionDrag";
 import type { HeadStart } from "../render/headStart";
@@ -155,6 +156,15 @@ export function PdfPageView(props: PdfPageViewProps) {
           drag={region.drag}
           onHover={props.onHover}
           onMarkClick={applyMarkClick}
+        />
+        <FindMatches
+          pageNumber={pageNumber}
+          frameRef={frameRef}
+          textLayerRef={textLayerRef}
+          onHighlight={(found) => {
+            const { selectedColor, opacity, onCreate } = latest.current;
+            void onCreate(newHighlightMark(origin(), found, selectedColor, opacity));
+          }}
         />
         <PaintLayer
           width={width}
