@@ -3,6 +3,7 @@
 #include "services/identity/identity_service.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdio>
