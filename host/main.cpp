@@ -7,6 +7,7 @@
 #include "platform/host_runner.h"
 #include "services/dialog_service.h"
 #include "services/file_service.h"
+#include "services/image_service.h"
 #include "services/pdf_service.h"
 #include "services/sql_service.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
       .plugin(kest::make_file_service)
       .plugin(kest::make_sql_service)
       .plugin(kest::make_pdf_service)
+      .plugin(kest::make_image_service)
       .setup([] { return kest::Result<void>{}; });
 
   kest::StartupSteps steps;
