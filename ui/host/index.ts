@@ -5,6 +5,7 @@ export type { DialogFilter, OpenDialogOptions, SaveDialogOptions } from "./dialo
 export { readFile, writeFile } from "./files";
 export { annotatePdf } from "./pdf";
 export { fingerprintFile, filesExist, type Fingerprint } from "./identity";
+export { decodeTiffInHost } from "./image";
 export { sql } from "./sql";
 export { textIndex } from "./textIndex";
 export type { OpenedTextIndex, TextIndexHost } from "./textIndex";
