@@ -16,7 +16,7 @@ it("keeps an offer until it is taken or dismissed, and lets a report fade by its
   const onDismiss = vi.fn();
   const bring = vi.fn();
   const notices = [
-    { id: 1, text: "paper.pdf holds the same file with marks", action: { label: "Bring 3 marks", run: bring } },
+    { id: 1, text: "This file is a copy of paper.pdf, which has marks", action: { label: "Bring 3 marks", run: bring } },
     { id: 2, text: "Marks found from old.pdf, moved here" },
   ];
   const { container } = mount(<ArrivalNotices notices={notices} onDismiss={onDismiss} />);
