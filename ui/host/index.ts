@@ -6,5 +6,7 @@ export { readFile, writeFile } from "./files";
 export { annotatePdf } from "./pdf";
 export { fingerprintFile, filesExist, type Fingerprint } from "./identity";
 export { sql } from "./sql";
+export { textIndex } from "./textIndex";
+export type { OpenedTextIndex, TextIndexHost } from "./textIndex";
 export type { SqlValue, SqlRow, ExecuteResult } from "./sql";
 export { startDragging, toggleMaximize } from "./window";

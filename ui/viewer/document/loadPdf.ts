@@ -26,6 +26,8 @@ export interface PdfLoad {
    * False when nothing changed or no document is loaded.
    */
   hideAnnotations(ids: ReadonlySet<string>): boolean;
+  /** The engine's document once opened (its outline and destinations are read from it); null before and after. */
+  document(): PDFDocumentProxy | null;
 }
 
 /** `onFirstPage` gets page 1 as soon as it is known, before the other pages are asked for. */
@@ -82,5 +84,6 @@ export function loadPdf(fileData: Uint8Array, open: PdfOpener, onFirstPage?: (pa
       hidden = new Set(ids);
       return true;
     },
+    document: () => (abandoned ? null : loaded),
   };
 }
