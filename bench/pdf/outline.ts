@@ -63,8 +63,13 @@ export async function outlineBenchmark(folder: string, small: boolean): Promise<
   const kest = await Kest.launch();
   try {
     await openThroughDialog(kest, path);
-    await kest.waitFor("!document.querySelector('button[aria-label=\"Outline\"]')?.disabled", 60_000);
+    await kest.waitFor("document.querySelector('button[aria-label=\"Outline\"]')?.disabled === false", 60_000);
     await new Promise((r) => setTimeout(r, 1000));
+    // The floor for frames: the same app doing nothing over the same time, on this machine at this moment.
+    await kest.execute(watchFrames);
+    await new Promise((r) => setTimeout(r, 2000));
+    const idle = await kest.execute<number>("window.__outlineBench.stop = true; return window.__outlineBench.longest");
+    report("floor: longest frame with the app at rest, 2 s", idle, "ms", work);
     await kest.execute(watchFrames);
     await kest.click('button[aria-label="Outline"]');
     await kest.waitFor("window.__outlineBench.shownAt > 0", 60_000);
