@@ -8,7 +8,7 @@
 namespace kest {
 
 namespace {
-constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kAllowed{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 19> kAllowed{{
     {"dialog", "open"},
     {"dialog", "save"},
     {"dialog", "message"},
@@ -19,6 +19,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kAllowed
     {"sql", "select"},
     {"sql", "close"},
     {"pdf", "annotate"},
+    {"identity", "fingerprint"},
+    {"identity", "exists"},
     {"window", "startDragging"},
     {"window", "toggleMaximize"},
     {"app", "info"},

@@ -79,6 +79,7 @@ describe("PdfDocumentView", () => {
     const labels = [...container.querySelectorAll(".viewer-controls button")].map((b) => [b.textContent, b.getAttribute("aria-label"), b.getAttribute("title")]);
     expect(labels).toEqual([
       ["☰", "Outline", "This document has no outline"],
+      ["⌕", "Find in document", "Find in document (Ctrl+Shift+F)"],
       ["‹", "Previous page", null],
       ["1 / 1", null, "Go to page"],
       ["›", "Next page", null],

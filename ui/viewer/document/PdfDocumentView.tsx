@@ -5,6 +5,8 @@ import { useLinkArming } from "../links/useLinkArming";
 import { useDocumentNavigation } from "../navigation/useDocumentNavigation";
 import { OutlinePanel } from "../outline/OutlinePanel";
 import { useOutline } from "../outline/useOutline";
+import { FindBar } from "../find/FindBar";
+import { FindHighlights, FindHighlightsContext } from "../find/findHighlights";
 import { PageSlot, SharedPagePropsContext, type SharedPageProps } from "../page/PageSlot";
 import { RenderQueue } from "../render/renderQueue";
 import { currentPageAt, layoutPages, pageScrollMargin, visiblePages, type PagePosition } from "./pageLayout";
@@ -24,6 +26,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const { hoveredAnnotationId: hoveredId, activeAnnotationId: activeId, onCreate, onDelete } = props;
   const { onHoverAnnotation: onHover, onAnnotationClick: onSelect, jumpToPage, jumpKey } = props;
   const [zoom, setZoom] = useState(defaultZoom);
+  const [appearanceKey, setAppearanceKey] = useState(0);
   const [currentPage, setCurrentPage] = useState(1);
   // A loaded document starts at page 1: the indicator says so, and so must the view.
   const pdf = usePdfDocument(
@@ -38,6 +41,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const headStart = pdf.status === "ready" ? pdf.headStart : null;
   const areaRef = useRef<HTMLDivElement>(null);
   const queue = useMemo(() => new RenderQueue(), []);
+  const findHighlights = useMemo(() => new FindHighlights(), []);
   const registry = useRef(new Map<number, HTMLElement>()).current;
   const elementRefs = useRef(new Map<number, (element: HTMLElement | null) => void>()).current;
   const positions = useRef<PagePosition[]>([]);
@@ -89,6 +93,12 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     updateViewport();
   }, [pages, zoom, updateViewport]);
 
+  // The document's own annotations that became marks are drawn by the marks alone.
+  const hidden = props.hiddenPdfAnnotations;
+  useLayoutEffect(() => {
+    if (pdf.status === "ready" && pdf.current && hidden && pdf.hideAnnotations(hidden)) setAppearanceKey((key) => key + 1);
+  }, [pdf, hidden]);
+
   // The pages on screen may belong to a document that a reload has already released.
   useLayoutEffect(() => {
     queue.setSuspended(pdf.status === "ready" && !pdf.current);
@@ -128,8 +138,9 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
       onDelete,
       renderQueue: queue,
       headStart,
+      appearanceKey,
     }),
-    [zoom, filePath, annotations, tool, selectedColor, brushWidth, opacity, hoveredId, activeId, onHover, onSelect, onCreate, onDelete, queue, headStart],
+    [zoom, filePath, annotations, tool, selectedColor, brushWidth, opacity, hoveredId, activeId, onHover, onSelect, onCreate, onDelete, queue, headStart, appearanceKey],
   );
 
   // The same elements from render to render: a scroll or a zoom leaves the
@@ -169,6 +180,19 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
         onZoomOut={() => setZoom(zoomOut)}
         onZoomIn={() => setZoom(zoomIn)}
         onZoomReset={() => setZoom(defaultZoom)}
+        find={
+          pages && (
+            <FindBar
+              fileData={fileData}
+              filePath={filePath}
+              pageCount={pages.length}
+              currentPage={currentPage}
+              goToPage={goToPage}
+              highlights={findHighlights}
+              tool={tool}
+            />
+          )
+        }
       />
       <div class="viewer-body">
         {outlineOpen && hasOutline && (
@@ -179,15 +203,18 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
             onFollow={navigation.followDestination}
           />
         )}
-        <div ref={areaRef} class="viewer-canvas" style={{ "--page-zoom": zoom }}>
+        {/* Focusable, so that closing the find field gives the keys back to the document. */}
+        <div ref={areaRef} class="viewer-canvas" tabIndex={-1} style={{ "--page-zoom": zoom }}>
           {pdf.status === "failed" && (
             <p class="viewer-message" role="alert">
               {pdf.message}
             </p>
           )}
-          <LinkFollowerContext.Provider value={navigation.follower}>
-            <SharedPagePropsContext.Provider value={shared}>{slots}</SharedPagePropsContext.Provider>
-          </LinkFollowerContext.Provider>
+          <FindHighlightsContext.Provider value={findHighlights}>
+            <LinkFollowerContext.Provider value={navigation.follower}>
+              <SharedPagePropsContext.Provider value={shared}>{slots}</SharedPagePropsContext.Provider>
+            </LinkFollowerContext.Provider>
+          </FindHighlightsContext.Provider>
         </div>
       </div>
     </div>

@@ -1,6 +1,7 @@
 // The thin bar above the pages: file name, page indicator with previous and next, and the zoom controls.
 import { OutlineToggle, type OutlineToggleProps } from "../outline/OutlineToggle";
 import { PageNumberField } from "../navigation/PageNumberField";
+import type { ComponentChildren } from "preact";
 import { zoomPercent } from "./zoom";
 
 export interface ViewerControlsProps {
@@ -17,9 +18,11 @@ export interface ViewerControlsProps {
   onZoomOut: () => void;
   onZoomIn: () => void;
   onZoomReset: () => void;
+  /** The find field, beside the page indicator. */
+  find?: ComponentChildren;
 }
 
-export function ViewerControls({ fileName, pages, loading, zoom, outline, ...on }: ViewerControlsProps) {
+export function ViewerControls({ fileName, pages, loading, zoom, outline, find, ...on }: ViewerControlsProps) {
   return (
     <div class="viewer-controls">
       {pages && <OutlineToggle {...outline} />}
@@ -28,6 +31,7 @@ export function ViewerControls({ fileName, pages, loading, zoom, outline, ...on 
       {loading && <span class="label">Loading…</span>}
       {pages && (
         <>
+          {find}
           <span class="group">
             <button type="button" aria-label="Previous page" disabled={pages.current <= 1} onClick={on.onPrevious}>
               ‹

@@ -11,7 +11,8 @@ export type PdfDocumentState =
   /**
    * `current` is false while a newer load runs: the pages shown then belong to a document already released.
    * `headStart` is page 1 drawn at the zoom of the moment while the other page sizes arrived.
-   * `cleanup` empties the engine's caches of the document; `document` is the engine's document itself.
+   * `cleanup` empties the engine's caches of the document; `hideAnnotations` leaves its own annotations out of drawings;
+   * `document` is the engine's document itself.
    */
   | {
       status: "ready";
@@ -19,6 +20,7 @@ export type PdfDocumentState =
       current: boolean;
       headStart: HeadStart | null;
       cleanup: () => Promise<void>;
+      hideAnnotations: (ids: ReadonlySet<string>) => boolean;
       document: PDFDocumentProxy | null;
     }
   | { status: "failed"; message: string };
@@ -40,7 +42,15 @@ export function usePdfDocument(fileData: Uint8Array, onLoaded: () => void, zoomN
     load.result.then(
       (pages) => {
         if (!pages) return;
-        setState({ status: "ready", pages, current: true, headStart, cleanup: load.cleanup, document: load.document() });
+        setState({
+          status: "ready",
+          pages,
+          current: true,
+          headStart,
+          cleanup: load.cleanup,
+          hideAnnotations: load.hideAnnotations,
+          document: load.document(),
+        });
         loaded.current();
       },
       (error: unknown) => {
