@@ -8,7 +8,7 @@
 namespace kest {
 
 namespace {
-constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kAllowed{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kAllowed{{
     {"dialog", "open"},
     {"dialog", "save"},
     {"dialog", "message"},
@@ -19,6 +19,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kAllowed
     {"sql", "select"},
     {"sql", "close"},
     {"pdf", "annotate"},
+    {"textIndex", "open"},
+    {"textIndex", "store"},
+    {"textIndex", "search"},
     {"window", "startDragging"},
     {"window", "toggleMaximize"},
     {"app", "info"},

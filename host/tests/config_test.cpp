@@ -49,7 +49,8 @@ TEST(Permissions, OnlyListedOperations) {
                         Case{"fs", "write", true}, Case{"sql", "load", true},
                         Case{"sql", "close", true}, Case{"fs", "remove", false},
                         Case{"shell", "exec", false}, Case{"", "", false},
-                        Case{"FS", "read", false}}) {
+                        Case{"FS", "read", false}, Case{"textIndex", "search", true},
+                        Case{"textIndex", "close", false}}) {
     EXPECT_EQ(page_may_call(c.service, c.op), c.allowed) << c.service << "." << c.op;
   }
 }
