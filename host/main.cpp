@@ -7,6 +7,7 @@
 #include "platform/host_runner.h"
 #include "services/dialog_service.h"
 #include "services/file_service.h"
+#include "services/identity/identity_service.h"
 #include "services/pdf_service.h"
 #include "services/sql_service.h"
 #include "services/text_index_service.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
       .plugin(kest::make_file_service)
       .plugin(kest::make_sql_service)
       .plugin(kest::make_pdf_service)
+      .plugin(kest::make_identity_service)
       .plugin(kest::make_text_index_service)
       .setup([] { return kest::Result<void>{}; });
 

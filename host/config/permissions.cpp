@@ -8,7 +8,7 @@
 namespace kest {
 
 namespace {
-constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kAllowed{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kAllowed{{
     {"dialog", "open"},
     {"dialog", "save"},
     {"dialog", "message"},
@@ -22,6 +22,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kAllowed
     {"textIndex", "open"},
     {"textIndex", "store"},
     {"textIndex", "search"},
+    {"identity", "fingerprint"},
+    {"identity", "exists"},
     {"window", "startDragging"},
     {"window", "toggleMaximize"},
     {"app", "info"},

@@ -23,6 +23,16 @@ vi.mock("../host", async () => {
     openDialog: vi.fn(async () => dialogAnswers.shift() ?? null),
     readFile: async (path: string) => new Uint8Array(await readFile(path)),
     sql: sqlite,
+    // The fingerprint as the host computes it, from the real file.
+    fingerprintFile: async (path: string) => {
+      const bytes = await readFile(path);
+      const { createHash } = await import("node:crypto");
+      return { size: bytes.length, modified: "0.0", sha256: createHash("sha256").update(bytes).digest("hex") };
+    },
+    filesExist: async (paths: string[]) => {
+      const { existsSync } = await import("node:fs");
+      return paths.map((path) => existsSync(path));
+    },
     startDragging: vi.fn(async () => {}),
     toggleMaximize: vi.fn(async () => {}),
   };

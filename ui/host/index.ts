@@ -4,6 +4,7 @@ export { openDialog, saveDialog, messageDialog } from "./dialogs";
 export type { DialogFilter, OpenDialogOptions, SaveDialogOptions } from "./dialogs";
 export { readFile, writeFile } from "./files";
 export { annotatePdf } from "./pdf";
+export { fingerprintFile, filesExist, type Fingerprint } from "./identity";
 export { sql } from "./sql";
 export { textIndex } from "./textIndex";
 export type { OpenedTextIndex, TextIndexHost } from "./textIndex";

@@ -6,6 +6,8 @@ export interface PageSpec {
   rotate?: number;
   /** Lines of Helvetica 24 pt text (Windows-1252 characters), 40 pt apart, from 100 pt below the box's top. */
   lines?: string[];
+  /** Helvetica runs of any size, each baseline `top` points below the box's top, starting 72 pt from its left. */
+  runs?: Array<{ text: string; size: number; top: number }>;
   /** Covers the whole box with a grey image and no text, like a scanned sheet. */
   scanned?: boolean;
 }
@@ -40,8 +42,12 @@ export function pagesPdf(pages: PageSpec[]): Buffer {
   ];
   pages.forEach((page, i) => {
     const [x0, y0, x1, y1] = page.mediaBox ?? [0, 0, 612, 792];
-    const text = (page.lines ?? [])
-      .map((line, n) => `BT /F1 24 Tf ${x0 + 72} ${y1 - 100 - n * 40} Td (${line.replace(/[\\()]/g, (c) => `\\${c}`)}) Tj ET`)
+    const runs = [
+      ...(page.lines ?? []).map((text, n) => ({ text, size: 24, top: 100 + n * 40 })),
+      ...(page.runs ?? []),
+    ];
+    const text = runs
+      .map(({ text, size, top }) => `BT /F1 ${size} Tf ${x0 + 72} ${y1 - top} Td (${text.replace(/[\\()]/g, (c) => `\\${c}`)}) Tj ET`)
       .join("\n");
     const image = page.scanned ? `q ${x1 - x0} 0 0 ${y1 - y0} ${x0} ${y0} cm /Im1 Do Q` : "";
     objects.push(

@@ -1,4 +1,6 @@
 // The thin bar above the pages: file name, page indicator with previous and next, and the zoom controls.
+import { OutlineToggle, type OutlineToggleProps } from "../outline/OutlineToggle";
+import { PageNumberField } from "../navigation/PageNumberField";
 import type { ComponentChildren } from "preact";
 import { zoomPercent } from "./zoom";
 
@@ -7,6 +9,9 @@ export interface ViewerControlsProps {
   /** Null while the document is loading or could not be opened. */
   pages: { current: number; count: number } | null;
   loading: boolean;
+  /** Goes to a page number typed into the page indicator. */
+  onGoToPage: (page: number) => void;
+  outline: OutlineToggleProps;
   zoom: number;
   onPrevious: () => void;
   onNext: () => void;
@@ -17,9 +22,10 @@ export interface ViewerControlsProps {
   find?: ComponentChildren;
 }
 
-export function ViewerControls({ fileName, pages, loading, zoom, find, ...on }: ViewerControlsProps) {
+export function ViewerControls({ fileName, pages, loading, zoom, outline, find, ...on }: ViewerControlsProps) {
   return (
     <div class="viewer-controls">
+      {pages && <OutlineToggle {...outline} />}
       <span class="file-name">{fileName}</span>
       <span class="spacer" />
       {loading && <span class="label">Loading…</span>}
@@ -30,9 +36,7 @@ export function ViewerControls({ fileName, pages, loading, zoom, find, ...on }: 
             <button type="button" aria-label="Previous page" disabled={pages.current <= 1} onClick={on.onPrevious}>
               ‹
             </button>
-            <span class="label">
-              {pages.current} / {pages.count}
-            </span>
+            <PageNumberField current={pages.current} count={pages.count} onGo={on.onGoToPage} />
             <button type="button" aria-label="Next page" disabled={pages.current >= pages.count} onClick={on.onNext}>
               ›
             </button>
