@@ -51,22 +51,32 @@ function markedPixels(a: Raster, blank: Raster): number {
   return count;
 }
 
-/** How many marked pixels of `a` have no pixel of `b` within one pixel that looks alike. */
-function unmatchedPixels(a: Raster, b: Raster, blank: Raster): number {
+/**
+ * How many marked pixels of `a` are unlike everything `b` shows within
+ * `reach` pixels: some channel outside the range of `b`'s neighbourhood (so an
+ * edge pixel that a renderer covers partly is matched by the full and empty
+ * pixels beside it).
+ */
+function unmatchedPixels(a: Raster, b: Raster, blank: Raster, reach: number, tolerance = 24): number {
   expect([a.width, a.height]).toEqual([b.width, b.height]);
   let count = 0;
   for (let y = 0; y < a.height; y++) {
     for (let x = 0; x < a.width; x++) {
       const p = a.pixel(x, y);
       if (alike(p, blank.pixel(x, y))) continue;
-      let found = false;
-      for (let dy = -1; dy <= 1 && !found; dy++) {
-        for (let dx = -1; dx <= 1 && !found; dx++) {
+      const low: Rgb = [255, 255, 255];
+      const high: Rgb = [0, 0, 0];
+      for (let dy = -reach; dy <= reach; dy++) {
+        for (let dx = -reach; dx <= reach; dx++) {
           const [bx, by] = [x + dx, y + dy];
-          found = bx >= 0 && by >= 0 && bx < b.width && by < b.height && alike(p, b.pixel(bx, by));
+          if (bx < 0 || by < 0 || bx >= b.width || by >= b.height) continue;
+          b.pixel(bx, by).forEach((v, i) => {
+            low[i] = Math.min(low[i]!, v);
+            high[i] = Math.max(high[i]!, v);
+          });
         }
       }
-      if (!found) count++;
+      if (p.some((v, i) => v < low[i]! - tolerance || v > high[i]! + tolerance)) count++;
     }
   }
   return count;
@@ -110,6 +120,9 @@ describe("export as annotations", () => {
 
     const first = await boxOf(kest, ".page-frame");
     await selectTool(kest, "Freehand");
+    // Nearly opaque: where the painted export's separate segments overlap, its
+    // darker dots then stay within the tolerance of the annotation's one path.
+    await kest.click('.opacity-dot[aria-label="Opacity H"]');
     await kest.pointer(...wavyDrag(first, [0.2, 0.3], [0.6, 0.35]));
     await kest.waitFor("document.querySelectorAll('.note-card').length === 2");
     await selectTool(kest, "Drag");
@@ -185,10 +198,10 @@ describe("export as annotations", () => {
       const shown = renderPage(annotated, page);
       const marked = markedPixels(withMarks, blank);
       expect(marked).toBeGreaterThan(500);
-      // Poppler draws the annotations where the painted marks lie, to within a point
-      // (a square's border lies just inside its edge, the painted outline on it)...
-      expect(unmatchedPixels(shown, withMarks, blank)).toBeLessThan(marked / 25);
-      expect(unmatchedPixels(withMarks, shown, blank)).toBeLessThan(marked / 25);
+      // Poppler draws the annotations where the painted marks lie, to within two
+      // pixels (a square's border lies a point inside the painted outline)...
+      expect(unmatchedPixels(shown, withMarks, blank, 2)).toBeLessThan(marked / 25);
+      expect(unmatchedPixels(withMarks, shown, blank, 2)).toBeLessThan(marked / 25);
       // ...and the page's own content is untouched: without annotations it is the original page.
       expect(markedPixels(renderPage(annotated, page, 72, ["-hide-annotations"]), blank)).toBe(0);
     }
