@@ -67,6 +67,8 @@ describe("invoke", () => {
         ["sql", "select", controlCallLimitMs],
         ["fs", "read", bulkCallLimitMs],
         ["pdf", "annotate", bulkCallLimitMs],
+        ["identity", "fingerprint", bulkCallLimitMs],
+        ["textIndex", "search", controlCallLimitMs],
       ] as const;
       for (const [service, op, limit] of cases) {
         const outcome = invoke(service, op).then(

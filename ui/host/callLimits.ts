@@ -7,7 +7,10 @@ export const maxCallDepth = 256;
 
 /** A control call that the host normally answers in milliseconds. */
 export const controlCallLimitMs = 60_000;
-/** Calls that move a whole file's bytes or write a PDF: large documents on slow disks take a while. */
+/**
+ * Calls that move or read a whole file's bytes (files, the PDF writer, pictures decoded in the host,
+ * a file's fingerprint): large documents on slow disks take a while.
+ */
 export const bulkCallLimitMs = 10 * 60_000;
 
 /**
@@ -16,7 +19,8 @@ export const bulkCallLimitMs = 10 * 60_000;
  */
 export function callLimitMs(service: string, op: string): number | null {
   if (service === "dialog") return null;
-  if (service === "fs" || (service === "pdf" && op === "annotate")) return bulkCallLimitMs;
+  if (service === "fs" || service === "pdf" || service === "image") return bulkCallLimitMs;
+  if (service === "identity" && op === "fingerprint") return bulkCallLimitMs;
   return controlCallLimitMs;
 }
 
