@@ -50,7 +50,8 @@ TEST(Permissions, OnlyListedOperations) {
                         Case{"sql", "close", true}, Case{"identity", "fingerprint", true},
                         Case{"identity", "exists", true}, Case{"fs", "remove", false},
                         Case{"shell", "exec", false}, Case{"", "", false},
-                        Case{"FS", "read", false}}) {
+                        Case{"FS", "read", false}, Case{"textIndex", "search", true},
+                        Case{"textIndex", "close", false}}) {
     EXPECT_EQ(page_may_call(c.service, c.op), c.allowed) << c.service << "." << c.op;
   }
 }

@@ -19,6 +19,18 @@ const currentMatchPageInView = (kest: Kest) =>
     const inside = r.top >= area.top && r.bottom <= area.bottom && r.left >= area.left && r.right <= area.right;
     return inside ? Number(tint.closest('[data-page-number]').dataset.pageNumber) : null;`);
 
+/** Waits out the scroll until the current match lies wholly in view on `page`. */
+async function waitForMatchInView(kest: Kest, page: number): Promise<void> {
+  const deadline = Date.now() + 10_000;
+  let seen: number | null = null;
+  while (Date.now() < deadline) {
+    seen = await currentMatchPageInView(kest);
+    if (seen === page) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  expect(seen, "the page of the current match in view").toBe(page);
+}
+
 async function waitForCount(kest: Kest, expected: string): Promise<void> {
   await kest.waitFor(`document.querySelector('.find-count')?.textContent === ${JSON.stringify(expected)}`, 30_000);
 }
@@ -68,7 +80,7 @@ describe("find in the document", () => {
     kest.typeText("zebra");
     await waitForCount(kest, "1 / 2");
     await kest.waitFor("document.querySelector('.viewer-controls .group .label')?.textContent === '3 / 5'");
-    expect(await currentMatchPageInView(kest)).toBe(3);
+    await waitForMatchInView(kest, 3);
 
     kest.keys("Return");
     await waitForCount(kest, "2 / 2");
@@ -92,7 +104,7 @@ describe("find in the document", () => {
     retype(kest, typed);
     await waitForCount(kest, "1 / 1");
     await kest.waitFor("document.querySelector('.find-match.current')?.closest('[data-page-number=\"5\"]')");
-    expect(await currentMatchPageInView(kest)).toBe(5);
+    await waitForMatchInView(kest, 5);
   });
 
   it("says so when nothing matches, and shows no tints", async () => {

@@ -181,7 +181,8 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
         onZoomIn={() => setZoom(zoomIn)}
         onZoomReset={() => setZoom(defaultZoom)}
         find={
-          pages && (
+          pages &&
+          showingCurrent.current && (
             <FindBar
               fileData={fileData}
               filePath={filePath}

@@ -1,6 +1,7 @@
-import { describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { PDFDocumentProxy } from "pdfjs-dist";
-import { loadPdf, type PdfOpener } from "./loadPdf";
+import { describeLoadFailure } from "../engine/loadFailure";
+import { loadPdf, openTimeLimitMs, type PdfOpener } from "./loadPdf";
 
 /** An engine that opens a document of the given page sizes when the test says so. */
 function fakeEngine(sizes: [number, number][]) {
@@ -91,6 +92,42 @@ describe("loadPdf", () => {
     load.abandon();
     engine.fail(new Error("Worker was destroyed"));
     expect(await load.result).toBeNull();
+  });
+
+  describe("an engine that never finishes opening", () => {
+    afterEach(() => vi.useRealTimers());
+
+    it("gives up after the time limit with the other failures' message and releases the document", async () => {
+      vi.useFakeTimers();
+      const stuck = fakeEngine([[612, 792]]);
+      const load = loadPdf(new Uint8Array(1), stuck.open, undefined, 5_000);
+      const outcome = load.result.then(() => "opened", describeLoadFailure);
+      await vi.advanceTimersByTimeAsync(4_999);
+      expect(stuck.destroy).not.toHaveBeenCalled();
+      await vi.advanceTimersByTimeAsync(1);
+      expect(await outcome).toBe("This PDF cannot be opened: it did not finish opening within 5 seconds; the file may be damaged.");
+      expect(stuck.destroy).toHaveBeenCalled();
+    });
+
+    it("is not limited once it has opened, nor once another file replaced it", async () => {
+      const quick = fakeEngine([[612, 792]]);
+      const opened = loadPdf(new Uint8Array(1), quick.open, undefined, 50);
+      quick.arrive();
+      expect(await opened.result).toHaveLength(1);
+      const replaced = loadPdf(new Uint8Array(1), fakeEngine([[612, 792]]).open, undefined, 50);
+      replaced.abandon();
+      await new Promise((r) => setTimeout(r, 100));
+      expect(await replaced.result).toBeNull();
+      expect(quick.destroy).not.toHaveBeenCalled();
+    });
+
+    it.each([
+      [0, 30_000],
+      [600_000, 31_000],
+      [100 * 1_048_576, 130_000],
+    ])("a file of %i bytes gets %i ms", (bytes, limit) => {
+      expect(openTimeLimitMs(bytes)).toBe(limit);
+    });
   });
 
   it("leaves out the annotations it is told to, shows again those dropped from the list, and says when nothing changed", async () => {

@@ -61,7 +61,7 @@ export function FindMatches({ pageNumber, frameRef, textLayerRef, onHighlight }:
 
   useEffect(() => {
     if (!store || !find || find.reveal === null || current === null || !currentRef.current) return;
-    store.done(find.reveal);
+    if (!store.take(find.reveal)) return;
     currentRef.current.scrollIntoView({ block: "center", inline: "nearest" });
   }, [find, rects]);
 
@@ -69,8 +69,7 @@ export function FindMatches({ pageNumber, frameRef, textLayerRef, onHighlight }:
     if (!store || !find || find.highlight === null || current === null) return;
     const range = ranges[current];
     const frame = frameRef.current;
-    if (!range || !frame) return;
-    store.done(find.highlight);
+    if (!range || !frame || !store.take(find.highlight)) return;
     const highlight = highlightOf(range, frame.getBoundingClientRect());
     if (highlight) latestHighlight.current(highlight);
   }, [find, ranges]);

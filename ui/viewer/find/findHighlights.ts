@@ -61,10 +61,15 @@ export class FindHighlights {
     this.notify(this.current.page);
   }
 
-  /** A page reports that it has acted on request `key`, so that a page shown again does not repeat it. */
-  done(key: number): void {
+  /**
+   * Whether request `key` still waits to be acted on; it is then taken, so that a page drawn
+   * again (a zoom, a return into view) does not act on it twice.
+   */
+  take(key: number): boolean {
     if (this.reveal === key) this.reveal = null;
-    if (this.highlight === key) this.highlight = null;
+    else if (this.highlight === key) this.highlight = null;
+    else return false;
+    return true;
   }
 
   /** Whether the page is shown with its layers, so that it can place and reveal its matches itself. */
