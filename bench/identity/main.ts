@@ -23,9 +23,11 @@ const timedInPage = (work: string) => `
   let last = performance.now(), stall = 0;
   const beat = setInterval(() => { const now = performance.now(); stall = Math.max(stall, now - last); last = now; }, 5);
   const t0 = performance.now();
+  // The last stall may end with the work itself, before the timer gets to run again.
+  const finish = () => { clearInterval(beat); stall = Math.max(stall, performance.now() - last); };
   Promise.resolve().then(() => (${work})(...args)).then(
-    () => { clearInterval(beat); done({ ms: performance.now() - t0, stall }); },
-    (e) => { clearInterval(beat); done({ error: e.message }); });`;
+    () => { finish(); done({ ms: performance.now() - t0, stall }); },
+    (e) => { finish(); done({ error: e.message }); });`;
 
 interface Timing {
   ms: number;

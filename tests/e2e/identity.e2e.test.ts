@@ -6,22 +6,11 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { highlightName, squareInside, writeAnnotatedPdf } from "./fixtures/annotatedPdf";
 import { writeTextPdf } from "./fixtures/pdf";
 import { Kest } from "./support/kest";
+import { sql, waitForNotice } from "./support/marksDatabase";
 import { cardCount, clickText, openThroughDialog } from "./support/page";
 
 const noticeTexts = (kest: Kest) =>
   kest.execute<string[]>("return [...document.querySelectorAll('.arrival-notice-text')].map((e) => e.textContent)");
-
-/** Waits for a notice of the document now open (an earlier document's may still be fading). */
-const waitForNotice = (kest: Kest, start: string) =>
-  kest.waitFor(`[...document.querySelectorAll('.arrival-notice-text')].some((e) => e.textContent.startsWith(${JSON.stringify(start)}))`);
-
-async function sql<T>(kest: Kest, op: "execute" | "select", query: string, values: unknown[] = []): Promise<T> {
-  const loaded = await kest.callHost<string>("sql", "load", { url: "sqlite:kest.db" });
-  if (!loaded.ok) throw new Error(loaded.error);
-  const reply = await kest.callHost<T>("sql", op, { db: loaded.value, query, values });
-  if (!reply.ok) throw new Error(reply.error);
-  return reply.value!;
-}
 
 const marksUnder = async (kest: Kest, path: string) =>
   (await sql<Array<{ n: number }>>(kest, "select", "SELECT COUNT(*) AS n FROM annotations WHERE filePath = $1", [path]))[0]!.n;

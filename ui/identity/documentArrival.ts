@@ -136,11 +136,11 @@ export class DocumentArrival {
     if (count === 0) return;
     this.importOffer = this.tell(document, `This PDF holds ${count} ${count === 1 ? "annotation" : "annotations"} from another reader`, (id) => ({
       label: `Import ${count} ${count === 1 ? "annotation" : "annotations"}`,
-      run: () => void this.import(document, plan.fresh, read.skipped, id, reload),
+      run: () => void this.importFresh(document, plan.fresh, read.skipped, id, reload),
     }));
   }
 
-  private async import(
+  private async importFresh(
     document: OpenDocument,
     fresh: FoundAnnotations["found"],
     skipped: string[],

@@ -1,4 +1,5 @@
-// The fingerprints of files opened with marks, kept beside the annotations in a table of their own.
+// The fingerprints of the files opened, kept beside the annotations in a table of their own:
+// those of files with marks are how the marks find their file again.
 import type { Fingerprint } from "../host/identity";
 import type { SqlClient } from "../store/sqlClient";
 

@@ -29,7 +29,10 @@ export async function recognise(path: string, deps: RecogniseDeps): Promise<Reco
   const own = await table.marksOf(path);
   // The stored print follows the file, so a change is told once and a later
   // move or copy is recognised by the content the file has now.
-  const keep = () => (stored && stored.modified === print.modified && sameContent(stored, print) ? null : table.put(path, print));
+  const unchanged = stored !== null && stored.modified === print.modified && sameContent(stored, print);
+  const keep = async () => {
+    if (!unchanged) await table.put(path, print);
+  };
 
   if (own > 0) {
     await keep();
