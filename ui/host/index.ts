@@ -4,7 +4,11 @@ export { openDialog, saveDialog, saveDialogWithChoices, messageDialog } from "./
 export type { DialogChoice, DialogFilter, OpenDialogOptions, SaveDialogOptions, SavedFile } from "./dialogs";
 export { readFile, writeFile } from "./files";
 export { annotatePdf } from "./pdf";
+export { fingerprintFile, filesExist, type Fingerprint } from "./identity";
+export { decodeTiffInHost } from "./image";
 export type { MarksForm } from "./pdf";
 export { sql } from "./sql";
+export { textIndex } from "./textIndex";
+export type { OpenedTextIndex, TextIndexHost } from "./textIndex";
 export type { SqlValue, SqlRow, ExecuteResult } from "./sql";
 export { startDragging, toggleMaximize } from "./window";
