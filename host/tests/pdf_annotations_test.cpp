@@ -227,6 +227,45 @@ TEST(PdfAnnotations, ThePageOwnAnnotationsStayAndSharedArraysAreNotChanged) {
   EXPECT_EQ(second[0].getKey("/Subtype").getName(), "/Link");
 }
 
+TEST(PdfAnnotations, AnAnnotationUnderTheIdOfAMarkGivesWayToItWithItsPopup) {
+  // Exported once, then exported again with the same marks: each mark once.
+  FixturePage page;
+  page.attributes = "/MediaBox [0 0 200 100]";
+  const std::string once = written(build_pdf({.pages = {page, page}}), kEveryKind);
+  const std::string twice = written(once, kEveryKind);
+  auto reopened = open_pdf(twice);
+  EXPECT_EQ(annots_of(reopened.pages[0]).size(), 2u);
+  EXPECT_EQ(annots_of(reopened.pages[1]).size(), 1u);
+
+  // Another reader's copy: the mark's old annotation with its pop-up, beside others.
+  test::PdfBuilder b;
+  const int root = b.reserve();
+  const int tree = b.reserve();
+  const int one = b.reserve();
+  const int old_mark = b.reserve();
+  const int popup = b.add("<< /Type /Annot /Subtype /Popup /Rect [0 0 50 50] /Parent " +
+                          std::to_string(old_mark) + " 0 R >>");
+  b.set(old_mark, "<< /Type /Annot /Subtype /Square /Rect [0 0 20 20] /NM (x-1) /Popup " +
+                      std::to_string(popup) + " 0 R >>");
+  const int other = b.add("<< /Type /Annot /Subtype /Text /Rect [0 0 9 9] /NM (someone-else) >>");
+  b.set(one, "<< /Type /Page /Parent " + std::to_string(tree) +
+                 " 0 R /MediaBox [0 0 200 100] /Annots [" + std::to_string(old_mark) + " 0 R " +
+                 std::to_string(popup) + " 0 R " + std::to_string(other) +
+                 " 0 R << /Type /Annot /Subtype /Link /Rect [0 0 1 1] >>] >>");
+  b.set(root, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+  b.set(tree, "<< /Type /Pages /Kids [" + std::to_string(one) + " 0 R] /Count 1 >>");
+  const std::string output = written(b.build(root), R"([{"id": "x-1", "page": 1,
+      "type": "region", "region": {"x": 0.1, "y": 0.1, "width": 0.2, "height": 0.2}}])"_json);
+  EXPECT_TRUE(qpdf_check_passes(output));
+  auto opened = open_pdf(output);
+  std::vector<std::string> kept;
+  for (auto& annot : annots_of(opened.pages[0])) {
+    kept.push_back(annot.getKey("/Subtype").getName() +
+                   (annot.hasKey("/NM") ? " " + annot.getKey("/NM").getUTF8Value() : ""));
+  }
+  EXPECT_EQ(kept, (std::vector<std::string>{"/Text someone-else", "/Link", "/Square x-1"}));
+}
+
 // On a turned page the quadrilateral's corners follow the line as it reads on
 // screen, so readers that build their own highlight from /QuadPoints agree.
 TEST(PdfAnnotations, QuadPointsFollowTheShownPage) {

@@ -2,6 +2,7 @@
 #include "services/pdf/annotations/mark_annotations.h"
 
 #include <map>
+#include <set>
 
 #include "services/pdf/annotations/annotation_layout.h"
 #include "services/pdf/page_frame_reader.h"
@@ -78,13 +79,41 @@ QPDFObjectHandle annotation(QPDF& pdf, QPDFObjectHandle page, const AnnotationMa
   return pdf.makeIndirectObject(annot);
 }
 
+// The annotations of a page that a mark being written supersedes: those named
+// by the mark's id (a file exported before, opened again and its annotations
+// taken in as marks), with the pop-ups that belong to them.
+std::set<QPDFObjGen> superseded(QPDFObjectHandle annots, const std::set<std::string>& ids) {
+  std::set<QPDFObjGen> gone;
+  if (ids.empty() || !annots.isArray()) return gone;
+  // Annotations are indirect objects; a direct one has no number to be named by.
+  for (QPDFObjectHandle annot : annots.getArrayAsVector()) {
+    if (!annot.isDictionary() || !annot.isIndirect()) continue;
+    QPDFObjectHandle name = annot.getKey("/NM");
+    if (name.isString() && ids.contains(name.getUTF8Value())) gone.insert(annot.getObjGen());
+  }
+  if (gone.empty()) return gone;
+  for (QPDFObjectHandle annot : annots.getArrayAsVector()) {
+    QPDFObjectHandle parent = annot.isDictionary() ? annot.getKey("/Parent") : QPDFObjectHandle::newNull();
+    if (annot.isIndirect() && parent.isIndirect() && gone.contains(parent.getObjGen())) {
+      gone.insert(annot.getObjGen());
+    }
+  }
+  return gone;
+}
+
 // A new array in the page itself: an /Annots array shared with other pages
-// (or held indirectly) is left as the other pages see it.
-void append_annotations(QPDFObjectHandle page, const std::vector<QPDFObjectHandle>& added) {
-  QPDFObjectHandle annots = QPDFObjectHandle::newArray();
+// (or held indirectly) is left as the other pages see it. Nothing is written
+// for a page that neither gains nor loses an annotation.
+void update_annotations(QPDFObjectHandle page, const std::vector<QPDFObjectHandle>& added,
+                        const std::set<std::string>& ids) {
   QPDFObjectHandle existing = page.getKey("/Annots");
+  const std::set<QPDFObjGen> gone = superseded(existing, ids);
+  if (added.empty() && gone.empty()) return;
+  QPDFObjectHandle annots = QPDFObjectHandle::newArray();
   if (existing.isArray()) {
-    for (int i = 0; i < existing.getArrayNItems(); ++i) annots.appendItem(existing.getArrayItem(i));
+    for (QPDFObjectHandle annot : existing.getArrayAsVector()) {
+      if (!gone.contains(annot.getObjGen())) annots.appendItem(annot);
+    }
   }
   for (const auto& a : added) annots.appendItem(a);
   page.replaceKey("/Annots", annots);
@@ -113,8 +142,16 @@ Result<void> add_mark_annotations(QPDF& pdf, std::vector<QPDFPageObjectHelper>& 
     QPDFObjectHandle page = pages[index].getObjectHandle();
     added[index].push_back(annotation(pdf, page, mark, *laid_out.value()));
   }
-  for (auto& [index, annotations] : added) {
-    append_annotations(pages[index].getObjectHandle(), annotations);
+  std::set<std::string> ids;
+  for (const AnnotationMark& mark : marks) {
+    if (!mark.id.empty()) ids.insert(mark.id);
+  }
+  for (std::size_t index = 0; index < pages.size(); ++index) {
+    auto page_added = added.find(index);
+    update_annotations(pages[index].getObjectHandle(),
+                       page_added == added.end() ? std::vector<QPDFObjectHandle>{}
+                                                 : page_added->second,
+                       ids);
   }
   return {};
 }

@@ -13,8 +13,10 @@ namespace kest {
 // Adds one annotation per mark that has geometry (/Highlight, /Ink or /Square
 // with its appearance stream, colour, opacity, note as /Contents, id as /NM and
 // its dates) to the /Annots of its page, after the page's own annotations and
-// in the order of the marks. Marks on page numbers outside the document are
-// skipped; page content is left as it is. Fails, naming the page or the mark,
+// in the order of the marks. An annotation already in the document under the
+// id of a mark (/NM), with its pop-up, gives way to the mark's, so a file
+// exported before and marked again holds each mark once. Marks on page numbers
+// outside the document are skipped; page content is left as it is. Fails, naming the page or the mark,
 // when a marked page has no readable media box or a geometry overflows.
 Result<void> add_mark_annotations(QPDF& pdf, std::vector<QPDFPageObjectHelper>& pages,
                                   const std::vector<AnnotationMark>& marks);
