@@ -2,6 +2,7 @@
 // trailer /ID, one hashing per version of a file, and the granted scope.
 #include "services/identity/identity_service.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -11,6 +11,10 @@ import { cardCount, clickText, openThroughDialog } from "./support/page";
 const noticeTexts = (kest: Kest) =>
   kest.execute<string[]>("return [...document.querySelectorAll('.arrival-notice-text')].map((e) => e.textContent)");
 
+/** Waits for a notice of the document now open (an earlier document's may still be fading). */
+const waitForNotice = (kest: Kest, start: string) =>
+  kest.waitFor(`[...document.querySelectorAll('.arrival-notice-text')].some((e) => e.textContent.startsWith(${JSON.stringify(start)}))`);
+
 async function sql<T>(kest: Kest, op: "execute" | "select", query: string, values: unknown[] = []): Promise<T> {
   const loaded = await kest.callHost<string>("sql", "load", { url: "sqlite:kest.db" });
   if (!loaded.ok) throw new Error(loaded.error);
@@ -55,8 +59,8 @@ describe("marks follow their file", () => {
     const copy = join(kest.profile.root, "paper (copy).pdf");
     copyFileSync(original, copy);
     await openThroughDialog(kest, copy);
-    await kest.waitFor("document.querySelector('.arrival-notice-action')");
-    expect(await noticeTexts(kest)).toEqual(["paper.pdf holds the same file with marks"]);
+    await waitForNotice(kest, "This file is a copy");
+    expect(await noticeTexts(kest)).toEqual(["This file is a copy of paper.pdf, which has marks"]);
     expect(await cardCount(kest)).toBe(0);
 
     await clickText(kest, ".arrival-notice-action", "Bring 3 marks");
@@ -71,9 +75,9 @@ describe("marks follow their file", () => {
     const moved = join(kest.profile.root, "renamed.pdf");
     renameSync(original, moved);
     await openThroughDialog(kest, moved);
-    await kest.waitFor("document.querySelectorAll('.note-card').length === 3");
-    await kest.waitFor("document.querySelector('.arrival-notice-text')");
+    await waitForNotice(kest, "Marks found");
     expect(await noticeTexts(kest)).toEqual(["Marks found from paper.pdf, moved here"]);
+    expect(await cardCount(kest)).toBe(3);
     expect(await marksUnder(kest, original)).toBe(0);
     // Nothing to undo: the move is not in the history.
     expect(await kest.execute("return document.querySelector('[aria-label^=\"Undo\"]')?.disabled ?? true")).toBe(true);
@@ -83,7 +87,7 @@ describe("marks follow their file", () => {
     const moved = join(kest.profile.root, "renamed.pdf");
     appendFileSync(moved, "% a new version\n");
     await openThroughDialog(kest, moved);
-    await kest.waitFor("document.querySelector('.arrival-notice-text')");
+    await waitForNotice(kest, "This file has changed");
     expect(await noticeTexts(kest)).toEqual([
       "This file has changed since its marks were made; they may no longer sit on what they marked",
     ]);
@@ -117,7 +121,7 @@ describe("annotations from other readers", () => {
 
   it("offers the sound annotations, imports them as marks and says what was skipped", async () => {
     await openThroughDialog(kest, pdf);
-    await kest.waitFor("document.querySelector('.arrival-notice-action')");
+    await waitForNotice(kest, "This PDF holds");
     expect(await noticeTexts(kest)).toEqual(["This PDF holds 4 annotations from another reader"]);
     await kest.waitFor("document.querySelector('.pdf-text-layer span')");
     // Before the import the page draws the square's own green interior.
@@ -125,18 +129,21 @@ describe("annotations from other readers", () => {
     expect(before?.slice(0, 4)).toEqual([0, 153, 0, 255]);
 
     await clickText(kest, ".arrival-notice-action", "Import 4 annotations");
-    await kest.waitFor("document.querySelectorAll('.note-card').length === 4");
+    await waitForNotice(kest, "Imported");
+    expect(await cardCount(kest)).toBe(4);
     expect(await noticeTexts(kest)).toEqual([
       "Imported 4 annotations. Skipped 1: Highlight on page 1: its QuadPoints are missing or malformed.",
     ]);
     const cards = await kest.execute<string[]>(
       "return [...document.querySelectorAll('.note-card')].map((card) => card.textContent.replace(/\\s+/g, ' ').trim())",
     );
+    expect(cards).toHaveLength(4);
     expect(cards).toEqual(
       expect.arrayContaining([
-        expect.stringMatching(/^Highlight · p\.1.*"Marked".*From a colleague/),
-        expect.stringMatching(/^Draw · p\.1/),
-        expect.stringMatching(/^Region · p\.1.*A sticky note/),
+        'Highlight· p.1×"Marked"From a colleague',
+        "Draw· p.1×Click to write a note…",
+        "Region· p.1×Click to write a note…",
+        "Region· p.1×A sticky note",
       ]),
     );
     const rows = await sql<Array<Record<string, unknown>>>(kest, "select", "SELECT id, type, color, opacity, createdAt FROM annotations ORDER BY type");

@@ -58,8 +58,8 @@ async function openThroughWelcome(container: HTMLElement, name: string) {
     click(container.querySelector(".welcome .btn")!);
     await vi.waitFor(() => expect(dialogAnswers).toHaveLength(0));
   });
-  // Let the read and the reload settle.
-  await act(() => new Promise((resolve) => setTimeout(resolve, 50)));
+  // Let the read, the reload and the checks of a newly opened file settle, on a busy machine too.
+  await act(() => new Promise((resolve) => setTimeout(resolve, 500)));
 }
 
 async function openWithKeys(name: string) {
@@ -67,7 +67,7 @@ async function openWithKeys(name: string) {
   await act(async () => {
     window.dispatchEvent(new KeyboardEvent("keydown", { key: "o", ctrlKey: true, bubbles: true, cancelable: true }));
   });
-  await act(() => new Promise((resolve) => setTimeout(resolve, 50)));
+  await act(() => new Promise((resolve) => setTimeout(resolve, 500)));
 }
 
 const workspaceOf = (container: HTMLElement) => container.querySelector<HTMLElement>(".app > .workspace")!;

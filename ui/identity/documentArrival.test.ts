@@ -91,6 +91,21 @@ describe("DocumentArrival", () => {
     expect([...arrival.getState().hiddenAnnotationIds].sort()).toEqual(["4R", "5R"]);
   });
 
+  it("withdraws the import offer once marks brought from the original already stand for those annotations", async () => {
+    const found: FoundAnnotations = { found: [{ engineId: "4R", marks: [region("x", "/mail/f.pdf")] }], skipped: [] };
+    const { arrival, texts } = setUp({
+      twins: { "/mail/f.pdf": ["/docs/f.pdf"] },
+      present: ["/docs/f.pdf"],
+      stored: [region("imported-there", "/docs/f.pdf")],
+      found,
+    });
+    await arrival.documentOpened(pdf("/mail/f.pdf"), async () => {});
+    expect(arrival.getState().notices.map((notice) => notice.action?.label)).toEqual(["Bring 1 mark", "Import 1 annotation"]);
+    arrival.getState().notices[0]!.action!.run();
+    await vi.waitFor(() => expect(texts()).toEqual(["Brought 1 mark from f.pdf"]));
+    expect([...arrival.getState().hiddenAnnotationIds]).toEqual(["4R"]);
+  });
+
   it("drops what it found for a document that is no longer open", async () => {
     const { arrival, reload, texts } = setUp({ twins: { "/new/a.pdf": ["/old/a.pdf"] }, stored: [region("m1", "/old/a.pdf")] });
     const first = arrival.documentOpened(pdf("/new/a.pdf"), reload);

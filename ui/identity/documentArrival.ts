@@ -38,6 +38,7 @@ export class DocumentArrival {
   private readonly listeners = new Set<() => void>();
   private current: OpenDocument | null = null;
   private lastNoticeId = 0;
+  private importOffer = 0;
 
   constructor(private readonly deps: ArrivalDeps) {}
 
@@ -55,6 +56,7 @@ export class DocumentArrival {
   /** Starts the checks of a document just opened; `reload` refreshes the workspace's marks. Resolves when all are done. */
   documentOpened = async (document: OpenDocument, reload: () => Promise<void>): Promise<void> => {
     this.current = document;
+    this.importOffer = 0;
     this.update(emptyState);
     await this.recogniseFile(document, reload);
     if (document.type === "pdf") await this.offerImport(document, reload);
@@ -90,7 +92,7 @@ export class DocumentArrival {
       this.tell(document, `Marks found from ${fileNameOf(found.from)}, moved here`);
     } else if (found.kind === "copy") {
       const { from, marks } = found;
-      this.tell(document, `${fileNameOf(from)} holds the same file with marks`, (id) => ({
+      this.tell(document, `This file is a copy of ${fileNameOf(from)}, which has marks`, (id) => ({
         label: `Bring ${marks} ${marks === 1 ? "mark" : "marks"}`,
         run: () => void this.bring(document, from, id, reload),
       }));
@@ -106,6 +108,11 @@ export class DocumentArrival {
       await this.deps.saveAnnotations(marks.map((mark) => ({ ...mark, id: this.deps.newId(), filePath: document.path })));
       await reload();
       this.tell(document, `Brought ${marks.length} ${marks.length === 1 ? "mark" : "marks"} from ${fileNameOf(from)}`);
+      // Marks brought from the original may be the document's annotations, imported there.
+      if (this.importOffer && document.type === "pdf") {
+        this.dismiss(this.importOffer);
+        await this.offerImport(document, reload);
+      }
     } catch (error) {
       this.tell(document, `The marks could not be brought: ${error instanceof Error ? error.message : String(error)}`);
     }
@@ -127,7 +134,7 @@ export class DocumentArrival {
     this.update({ hiddenAnnotationIds: new Set(plan.absorbed) });
     const count = plan.fresh.length;
     if (count === 0) return;
-    this.tell(document, `This PDF holds ${count} ${count === 1 ? "annotation" : "annotations"} from another reader`, (id) => ({
+    this.importOffer = this.tell(document, `This PDF holds ${count} ${count === 1 ? "annotation" : "annotations"} from another reader`, (id) => ({
       label: `Import ${count} ${count === 1 ? "annotation" : "annotations"}`,
       run: () => void this.import(document, plan.fresh, read.skipped, id, reload),
     }));

@@ -7,6 +7,7 @@ import { textUnder, type PlacedText } from "./textUnder";
 export interface EngineAnnotation {
   id: string;
   subtype?: string;
+  annotationFlags?: number;
   rect?: ArrayLike<number>;
   color?: ArrayLike<number> | null;
   opacity?: number;

@@ -27,6 +27,13 @@ export interface ReadContext {
   now: string;
 }
 
+// Annotation flags of annotations that no reader shows: Hidden and NoView.
+const invisibleFlags = 2 | 32;
+
+function isInvisible(annotation: EngineAnnotation): boolean {
+  return ((annotation.annotationFlags ?? 0) & invisibleFlags) !== 0;
+}
+
 // Pages are asked for a few at a time: enough to keep the worker busy, few
 // enough that a document of thousands of pages does not queue them all at once.
 const pagesInFlight = 16;
@@ -61,8 +68,10 @@ async function placedText(page: PDFPageProxy, frame: PageFrame): Promise<PlacedT
 
 async function readPage(document: PDFDocumentProxy, pageNumber: number, context: ReadContext, into: FoundAnnotations) {
   const page = await document.getPage(pageNumber);
-  const annotations = ((await page.getAnnotations({ intent: "display" })) as EngineAnnotation[]).filter((annotation) =>
-    isImportable(annotation.subtype),
+  // Every annotation, not only those the engine would draw: one it cannot draw
+  // (broken QuadPoints) must still be named among those skipped.
+  const annotations = ((await page.getAnnotations({ intent: "any" })) as EngineAnnotation[]).filter(
+    (annotation) => isImportable(annotation.subtype) && !isInvisible(annotation),
   );
   if (annotations.length === 0) return;
   const frame = frameOf(page, pageNumber);
