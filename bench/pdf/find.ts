@@ -27,24 +27,26 @@ function pdftotextMs(path: string, pages?: [number, number]): number {
 
 // Records the longest gap between animation frames, the text pass's end, and search times.
 const watch = `
-  const bench = (window.__find = { longest: 0, indexedMs: 0, indexedAt: 0, lastInput: 0, countedAt: 0, shownAt: 0, shownSelector: '.find-match.current' });
+  const bench = (window.__find = { longest: 0, indexedMs: 0, indexedAt: 0, lastInput: 0, countedAt: 0, shownAt: 0, shownSelector: '.find-match.current', countedSelector: '.find-count[data-complete]' });
   let last = performance.now();
   const frame = (now) => { bench.longest = Math.max(bench.longest, now - last); last = now; requestAnimationFrame(frame); };
   requestAnimationFrame(frame);
   const debug = console.debug;
   console.debug = (...args) => {
     const done = /^\\[kest\\] text index complete: .* (\\d+) ms$/.exec(String(args[0]));
-    if (done) { bench.indexedMs = Number(done[1]); bench.indexedAt = performance.now(); }
+    if (done) { bench.indexedMs = Number(done[1]); bench.indexedAt = performance.now(); bench.longestIndexing = bench.longest; }
+    if (/^\\[kest\\] text index started/.test(String(args[0]))) bench.longest = 0;
     debug.apply(console, args);
   };
   document.addEventListener('input', () => { bench.lastInput = performance.now(); bench.countedAt = 0; bench.shownAt = 0; }, true);
   new MutationObserver(() => {
-    if (!bench.countedAt && document.querySelector('.find-count[data-complete]')) bench.countedAt = performance.now();
+    if (!bench.countedAt && document.querySelector(bench.countedSelector)) bench.countedAt = performance.now();
     if (!bench.shownAt && document.querySelector(bench.shownSelector)) bench.shownAt = performance.now();
-  }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-complete', 'class'] });`;
+  }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-complete', 'data-query', 'class'] });`;
 
 interface Watched {
   longest: number;
+  longestIndexing: number;
   indexedMs: number;
   lastInput: number;
   countedAt: number;
@@ -67,10 +69,9 @@ for (const pages of sizes) {
   report("pdftotext, whole file (floor)", whole, "ms", work);
   report("pdftotext, pages 1–21 (floor)", twenty, "ms", work);
 
-  const profile = newProfile();
-  let kest = await Kest.launch(profile);
+  // A first search before any text pass: a new profile, the query pasted as soon as the field is there.
+  let kest = await Kest.launch(newProfile());
   try {
-    // First search before the text pass: the match 20 pages ahead of page 1.
     await kest.execute(watch);
     await openThroughDialog(kest, path);
     await kest.waitFor("document.querySelector('.pdf-text-layer span')", 120_000);
@@ -87,15 +88,21 @@ for (const pages of sizes) {
     report("first search before indexing → match shown", firstMs, "ms", `page 21 of ${work}`);
     report("  ratio to pdftotext on those pages (≤ 2)", firstMs / twenty, "×", work);
     report("  longest frame while searching", first.longest, "ms", work);
+  } finally {
+    await kest.quit();
+  }
 
-    // The text pass, started by that search, to its end.
-    await resetLongest(kest);
-    await kest.waitFor("window.__find.indexedMs > 0", 600_000);
+  // The background text pass after opening, with nothing else going on, to its end.
+  const profile = newProfile();
+  kest = await Kest.launch(profile);
+  try {
+    await kest.execute(watch);
+    await openThroughDialog(kest, path);
+    await kest.waitFor("window.__find.indexedMs > 0", 900_000);
     const pass = await watched(kest);
     report("background text pass, whole file", pass.indexedMs, "ms", work);
     report("  ratio to pdftotext on the whole file (≤ 1.2)", pass.indexedMs / whole, "×", work);
-    report("  longest frame while indexing", pass.longest, "ms", work);
-    kest.keys("Escape");
+    report("  longest frame while indexing", pass.longestIndexing, "ms", work);
 
     // A search of the indexed document in the next run, from the last key to the total count.
     kest = await kest.restart();
@@ -109,6 +116,7 @@ for (const pages of sizes) {
     for (const query of ["fox", "lazy dog", "page 1999, line 16"]) {
       kest.keys("ctrl+a", "BackSpace");
       await resetLongest(kest);
+      await kest.execute(`window.__find.countedSelector = arguments[0]`, `.find-count[data-complete][data-query="${query}"]`);
       kest.typeText(query);
       await kest.waitFor(`document.activeElement.value === ${JSON.stringify(query)} && window.__find.countedAt > window.__find.lastInput`, 60_000);
       const searched = await watched(kest);

@@ -17,7 +17,8 @@ constexpr int kBusyTimeoutMs = 5000;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS text_index_documents (
-  id INTEGER PRIMARY KEY,
+  -- Never reused: the host keeps text in memory by this id.
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   content_key TEXT NOT NULL,
   path TEXT NOT NULL,
   fold_version INTEGER NOT NULL,

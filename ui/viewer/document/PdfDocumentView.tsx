@@ -153,12 +153,12 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     [pages, queue],
   );
 
-  const goToPage = (pageNumber: number) => {
+  const goToPage = (pageNumber: number, behavior: ScrollBehavior = "smooth") => {
     const element = registry.get(pageNumber);
     const area = areaRef.current;
     if (!element || !area) return;
     const offset = element.getBoundingClientRect().top - area.getBoundingClientRect().top - area.clientTop + area.scrollTop;
-    area.scrollTo({ top: offset - pageScrollMargin, behavior: "smooth" });
+    area.scrollTo({ top: offset - pageScrollMargin, behavior });
   };
 
   useEffect(() => {
@@ -188,7 +188,8 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
               filePath={filePath}
               pageCount={pages.length}
               currentPage={currentPage}
-              goToPage={goToPage}
+              // A match far away is reached at once: a smooth scroll would draw every page passed.
+              goToPage={(page) => goToPage(page, "instant")}
               highlights={findHighlights}
               tool={tool}
             />

@@ -156,6 +156,7 @@ export function FindBar({ fileData, filePath, pageCount, currentPage, goToPage, 
         <span
           class={label === "No matches" ? "find-count none" : "find-count"}
           data-complete={view?.complete ? "" : undefined}
+          data-query={view?.query}
           aria-live="polite"
         >
           {label}

@@ -16,6 +16,9 @@ export interface FindMatchesProps {
   onHighlight: (highlight: { rects: NormRect[]; selectedText: string }) => void;
 }
 
+/** How long typing must pause before the tints of a new query are placed. */
+const placementDelayMs = 60;
+
 export function FindMatches({ pageNumber, frameRef, textLayerRef, onHighlight }: FindMatchesProps) {
   const store = useContext(FindHighlightsContext);
   const [find, setFind] = useState<PageFind | null>(() => store?.forPage(pageNumber) ?? null);
@@ -42,7 +45,15 @@ export function FindMatches({ pageNumber, frameRef, textLayerRef, onHighlight }:
     };
   }, [textLayerRef]);
 
-  const query = find?.query ?? "";
+  // While the query is being typed, each letter would place hundreds of tints on every live
+  // page; they are placed once the typing pauses.
+  const typed = find?.query ?? "";
+  const [query, setQuery] = useState(typed);
+  useEffect(() => {
+    if (typed === "") return setQuery("");
+    const timer = setTimeout(() => setQuery(typed), placementDelayMs);
+    return () => clearTimeout(timer);
+  }, [typed]);
   const ranges = useMemo(
     () => (query !== "" && textLayerRef.current ? matchRanges(textLayerRef.current, query) : []),
     [query, layerVersion],
@@ -57,7 +68,8 @@ export function FindMatches({ pageNumber, frameRef, textLayerRef, onHighlight }:
   const currentRef = useRef<HTMLDivElement>(null);
   const latestHighlight = useRef(onHighlight);
   latestHighlight.current = onHighlight;
-  const current = find?.current ?? null;
+  // Until the tints of the query shown are placed, none of them is the current one.
+  const current = query === typed ? (find?.current ?? null) : null;
 
   useEffect(() => {
     if (!store || !find || find.reveal === null || current === null || !currentRef.current) return;

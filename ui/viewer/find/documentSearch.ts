@@ -8,6 +8,8 @@ import { FindResults, type MatchPosition } from "./findResults";
 import type { TextIndexer } from "./textIndexer";
 
 export interface SearchView {
+  /** The query as matched (folded). */
+  query: string;
   /** Matches counted so far. */
   total: number;
   /** The current match's number, or null before the first one is known. */
@@ -43,6 +45,7 @@ export class DocumentSearch {
   view(): SearchView {
     const results = this.results;
     return {
+      query: this.query,
       total: results?.total ?? 0,
       current: results && this.current ? results.ordinal(this.current) : null,
       complete: results?.complete ?? false,

@@ -54,9 +54,10 @@ export class FindHighlights {
     this.show("", null);
   }
 
-  /** Asks the current match's page to make a highlight of it. */
+  /** Asks the current match's page to make a highlight of it, while that page is shown. */
   requestHighlight(): void {
-    if (!this.current) return;
+    // A page out of view would act on the request whenever it came back into view.
+    if (!this.current || !this.isLive(this.current.page)) return;
     this.highlight = ++this.requests;
     this.notify(this.current.page);
   }

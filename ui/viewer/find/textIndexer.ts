@@ -4,8 +4,8 @@ import type { TextIndexHost } from "../../host/textIndex";
 import { foldPieces, foldVersion } from "./foldText";
 import type { PageTextSource } from "./pageText";
 
-/** Pages extracted at once: the engine answers them back to back. */
-const pagesInFlight = 4;
+/** Pages asked of the engine at once, so that its worker never waits for the next request. */
+const pagesInFlight = 8;
 /** Pages handed to the host in one call, unless the pass ends or pauses first. */
 const pagesPerBatch = 64;
 
@@ -25,6 +25,7 @@ export class TextIndexer {
   private index: number | null = null;
   private readonly inHost = new Set<number>();
   private waiting = new Map<number, string>();
+  /** Pages stored, extracted, or being extracted. */
   private readonly extracted = new Set<number>();
   private readonly listeners = new Set<PageListener>();
   private readonly doneListeners = new Set<() => void>();
@@ -67,16 +68,8 @@ export class TextIndexer {
       // Search still works on text extracted in this run; it is only not kept.
       console.warn("[kest] the text index could not be opened:", error instanceof Error ? error.message : error);
     }
-    while (!this.stopped) {
-      const pages = this.nextPages();
-      if (pages.length === 0) break;
-      if (!this.source) this.source = this.openSource();
-      const source = this.source;
-      const texts = await Promise.all(pages.map((page) => source.pageText(page).catch(() => [])));
-      if (this.stopped) break;
-      pages.forEach((page, i) => this.accept(page, foldPieces(texts[i]!).text));
-      if (this.waiting.size >= pagesPerBatch) this.send();
-    }
+    console.debug(`[kest] text index started: ${this.pageCount - this.extracted.size} pages to extract`);
+    await Promise.all(Array.from({ length: pagesInFlight }, () => this.extractPages()));
     this.send();
     const extracted = this.source !== null;
     this.source?.release();
@@ -114,8 +107,18 @@ export class TextIndexer {
     this.stopped = true;
   }
 
+  /** One lane of the pass: takes the next page lacking text until there is none. */
+  private async extractPages(): Promise<void> {
+    for (let page = this.nextPage(); page !== null && !this.stopped; page = this.nextPage()) {
+      if (!this.source) this.source = this.openSource();
+      const pieces = await this.source.pageText(page).catch(() => []);
+      if (this.stopped) return;
+      this.accept(page, foldPieces(pieces).text);
+      if (this.waiting.size >= pagesPerBatch) this.send();
+    }
+  }
+
   private accept(page: number, folded: string): void {
-    this.extracted.add(page);
     this.waiting.set(page, folded);
     for (const listener of this.listeners) listener(page, folded);
   }
@@ -133,14 +136,16 @@ export class TextIndexer {
     );
   }
 
-  /** The next pages lacking text, from the cursor on, wrapping around. */
-  private nextPages(): number[] {
-    const pages: number[] = [];
-    for (let step = 0; step < this.pageCount && pages.length < pagesInFlight; step++) {
+  /** The next page lacking text, from the cursor on, wrapping around; it is taken at once. */
+  private nextPage(): number | null {
+    for (let step = 0; step < this.pageCount; step++) {
       const page = ((this.cursor - 1 + step) % this.pageCount) + 1;
-      if (!this.extracted.has(page)) pages.push(page);
+      if (!this.extracted.has(page)) {
+        this.extracted.add(page);
+        this.cursor = page;
+        return page;
+      }
     }
-    if (pages.length > 0) this.cursor = pages[pages.length - 1]!;
-    return pages;
+    return null;
   }
 }
