@@ -3,6 +3,8 @@ import { execFileSync } from "node:child_process";
 
 export interface PageSpec {
   mediaBox?: [number, number, number, number];
+  /** A crop box inside the media box: what readers show of the page. */
+  cropBox?: [number, number, number, number];
   rotate?: number;
   /** Lines of Helvetica 24 pt text, 40 pt apart, from 100 pt below the box's top. */
   lines?: string[];
@@ -52,6 +54,7 @@ export function pagesPdf(pages: PageSpec[]): Buffer {
     const image = page.scanned ? `q ${x1 - x0} 0 0 ${y1 - y0} ${x0} ${y0} cm /Im1 Do Q` : "";
     objects.push(
       `<< /Type /Page /Parent 2 0 R /MediaBox [${x0} ${y0} ${x1} ${y1}] /Rotate ${page.rotate ?? 0} ` +
+        (page.cropBox ? `/CropBox [${page.cropBox.join(" ")}] ` : "") +
         `/Resources << /Font << /F1 3 0 R >> /XObject << /Im1 4 0 R >> >> /Contents ${pageIds[i] + 1} 0 R >>`,
       stream(`${image}\n${text}`),
     );

@@ -12,10 +12,14 @@ export interface Raster {
   pixel(x: number, y: number): Rgb;
 }
 
-/** Renders one page (1-based) at `dpi`; at 72 dpi one pixel is one PDF point. */
-export function renderPage(pdf: string, page: number, dpi = 72): Raster {
+/**
+ * Renders one page (1-based) at `dpi`; at 72 dpi one pixel is one PDF point.
+ * pdftoppm draws the whole media box unless told to keep to the crop box, as readers do.
+ */
+export function renderPage(pdf: string, page: number, dpi = 72, box: "media" | "crop" = "media"): Raster {
   const root = join(mkdtempSync(join(tmpdir(), "kest-raster-")), "page");
-  const done = spawnSync("pdftoppm", ["-r", String(dpi), "-f", String(page), "-l", String(page), "-singlefile", pdf, root], {
+  const crop = box === "crop" ? ["-cropbox"] : [];
+  const done = spawnSync("pdftoppm", [...crop, "-r", String(dpi), "-f", String(page), "-l", String(page), "-singlefile", pdf, root], {
     encoding: "utf8",
   });
   if (done.status !== 0) throw new Error(`pdftoppm failed: ${done.stderr}`);
