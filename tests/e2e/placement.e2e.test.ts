@@ -80,7 +80,8 @@ describe("where marks land in the exported PDF", () => {
     const file = join(kest.profile.root, `${name.split(" ")[0]}-annotated.pdf`);
     await exportPdf(kest, file);
 
-    const shown = renderPage(file, 1, 72, "crop");
+    // Readers show the crop box; pdftoppm draws the whole media box unless told otherwise.
+    const shown = renderPage(file, 1, 72, ["-cropbox"]);
     expect([shown.width, shown.height]).toEqual([width, height]);
     const [left, right, top, bottom] = [0.2 * width, 0.6 * width, 0.3 * height, 0.5 * height];
     const [midX, midY] = [(left + right) / 2, (top + bottom) / 2];

@@ -21,7 +21,8 @@ export interface AnnotationStore {
   deleteAnnotation(id: string): Promise<void>;
 }
 
-function rowValues(a: Annotation): SqlValue[] {
+/** A mark's values in the order of the stored columns. */
+export function rowValues(a: Annotation): SqlValue[] {
   return [
     a.id,
     a.filePath,

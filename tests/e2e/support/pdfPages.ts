@@ -6,7 +6,9 @@ export interface PageSpec {
   /** A crop box inside the media box: what readers show of the page. */
   cropBox?: [number, number, number, number];
   rotate?: number;
-  /** Lines of Helvetica 24 pt text, 40 pt apart, from 100 pt below the box's top. */
+  /** The part of the media box that viewers show. */
+  cropBox?: [number, number, number, number];
+  /** Lines of Helvetica 24 pt text (Windows-1252 characters), 40 pt apart, from 100 pt below the box's top. */
   lines?: string[];
   /** Helvetica runs of any size, each baseline `top` points below the box's top, starting 72 pt from its left. */
   runs?: Array<{ text: string; size: number; top: number }>;
@@ -39,7 +41,7 @@ export function pagesPdf(pages: PageSpec[]): Buffer {
   const objects = [
     "<< /Type /Catalog /Pages 2 0 R >>",
     `<< /Type /Pages /Kids [${pageIds.map((id) => `${id} 0 R`).join(" ")}] /Count ${pages.length} >>`,
-    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
     stream("40 80 60 A0 >", "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /ASCIIHexDecode"),
   ];
   pages.forEach((page, i) => {

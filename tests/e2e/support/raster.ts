@@ -14,12 +14,12 @@ export interface Raster {
 
 /**
  * Renders one page (1-based) at `dpi`; at 72 dpi one pixel is one PDF point.
- * pdftoppm draws the whole media box unless told to keep to the crop box, as readers do.
+ * `options` are further pdftoppm options, e.g. "-hide-annotations".
  */
-export function renderPage(pdf: string, page: number, dpi = 72, box: "media" | "crop" = "media"): Raster {
+export function renderPage(pdf: string, page: number, dpi = 72, options: string[] = []): Raster {
   const root = join(mkdtempSync(join(tmpdir(), "kest-raster-")), "page");
-  const crop = box === "crop" ? ["-cropbox"] : [];
-  const done = spawnSync("pdftoppm", [...crop, "-r", String(dpi), "-f", String(page), "-l", String(page), "-singlefile", pdf, root], {
+  const args = ["-r", String(dpi), "-f", String(page), "-l", String(page), "-singlefile", ...options, pdf, root];
+  const done = spawnSync("pdftoppm", args, {
     encoding: "utf8",
   });
   if (done.status !== 0) throw new Error(`pdftoppm failed: ${done.stderr}`);

@@ -10,8 +10,10 @@ function fakeEngine(sizes: [number, number][]) {
   let arrive!: () => void;
   let fail!: (error: Error) => void;
   const asked: number[] = [];
+  const storage = new Map<string, unknown>();
   const document = {
     numPages: sizes.length,
+    annotationStorage: { setValue: (id: string, value: unknown) => storage.set(id, value), remove: (id: string) => storage.delete(id) },
     getPage: async (n: number) => {
       asked.push(n);
       return { n, getViewport: () => ({ width: sizes[n - 1][0], height: sizes[n - 1][1] }) };
@@ -27,7 +29,7 @@ function fakeEngine(sizes: [number, number][]) {
       destroy,
     };
   };
-  return { open, handed, asked, destroy, arrive: () => arrive(), fail: (e: Error) => fail(e) };
+  return { open, handed, asked, destroy, storage, arrive: () => arrive(), fail: (e: Error) => fail(e) };
 }
 
 describe("loadPdf", () => {
@@ -126,5 +128,20 @@ describe("loadPdf", () => {
     ])("a file of %i bytes gets %i ms", (bytes, limit) => {
       expect(openTimeLimitMs(bytes)).toBe(limit);
     });
+  });
+
+  it("leaves out the annotations it is told to, shows again those dropped from the list, and says when nothing changed", async () => {
+    const engine = fakeEngine([[612, 792]]);
+    const load = loadPdf(new Uint8Array(1), engine.open);
+    expect(load.hideAnnotations(new Set(["4R"]))).toBe(false); // nothing loaded yet
+    engine.arrive();
+    await load.result;
+    expect(load.hideAnnotations(new Set(["4R", "5R"]))).toBe(true);
+    expect(Object.fromEntries(engine.storage)).toEqual({ "4R": { noView: true }, "5R": { noView: true } });
+    expect(load.hideAnnotations(new Set(["5R", "4R"]))).toBe(false);
+    expect(load.hideAnnotations(new Set(["5R"]))).toBe(true);
+    expect([...engine.storage.keys()]).toEqual(["5R"]);
+    load.abandon();
+    expect(load.hideAnnotations(new Set())).toBe(false);
   });
 });

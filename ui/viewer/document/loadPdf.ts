@@ -20,6 +20,14 @@ export interface PdfLoad {
   abandon(): void;
   /** Empties the engine's caches of the loaded document; pages stay usable and parse again when drawn. */
   cleanup(): Promise<void>;
+  /**
+   * Leaves the document's own annotations with these ids out of every drawing
+   * from now on (and shows again those left out before but not listed now).
+   * False when nothing changed or no document is loaded.
+   */
+  hideAnnotations(ids: ReadonlySet<string>): boolean;
+  /** The engine's document once opened (its outline and destinations are read from it); null before and after. */
+  document(): PDFDocumentProxy | null;
 }
 
 /**
@@ -40,6 +48,7 @@ export function loadPdf(
 ): PdfLoad {
   let abandoned = false;
   let loaded: PDFDocumentProxy | null = null;
+  let hidden: ReadonlySet<string> = new Set();
   let timer: ReturnType<typeof setTimeout> | undefined;
   // The engine takes the bytes it is given over to its worker; the caller's stay whole.
   const opening = open(fileData.slice());
@@ -100,5 +109,16 @@ export function loadPdf(
       release();
     },
     cleanup: () => (loaded && !abandoned ? loaded.cleanup() : Promise.resolve()),
+    hideAnnotations(ids) {
+      if (!loaded || abandoned) return false;
+      const unchanged = ids.size === hidden.size && [...ids].every((id) => hidden.has(id));
+      if (unchanged) return false;
+      const storage = loaded.annotationStorage;
+      for (const id of hidden) if (!ids.has(id)) storage.remove(id);
+      for (const id of ids) storage.setValue(id, { noView: true });
+      hidden = new Set(ids);
+      return true;
+    },
+    document: () => (abandoned ? null : loaded),
   };
 }

@@ -4,7 +4,9 @@ import type { Annotation, Stroke } from "../../store/annotation";
 import type { ToolMode } from "../../app/tools";
 import { PaintLayer } from "../../ink/PaintLayer";
 import type { PdfPageInfo } from "../document/loadPdf";
+import { LinkLayer } from "../links/LinkLayer";
 import { buildTextLayer } from "../engine/pdfEngine";
+import { FindMatches } from "../find/FindMatches";
 import { HighlightGesture, type HighlightSurface } from "../highlight/highlightGesture";
 import { useRegionDrag } from "../image/useRegionDrag";
 import type { HeadStart } from "../render/headStart";
@@ -34,6 +36,8 @@ export interface PdfPageViewProps {
   renderQueue: RenderQueue;
   /** Page 1 drawn while the document was loading, if there is one; only the page it was drawn for uses it. */
   headStart?: HeadStart | null;
+  /** Changes whenever the document's own annotations are shown or hidden anew, so the page is drawn again. */
+  appearanceKey?: number;
   /** Receives the page's outer element when it is mounted, and null when it is removed. */
   elementRef?: (element: HTMLElement | null) => void;
 }
@@ -79,10 +83,12 @@ export function PdfPageView(props: PdfPageViewProps) {
   }, [renderQueue, pageNumber]);
 
   const headStart = props.headStart ?? null;
+  const appearance = props.appearanceKey ?? 0;
   useLayoutEffect(() => {
-    rendererRef.current!.setSource(page.proxy, zoom, headStart);
+    // A head start was drawn before any annotation was hidden.
+    rendererRef.current!.setSource(page.proxy, zoom, appearance === 0 ? headStart : null, appearance);
     renderQueue.requestUpdate();
-  }, [page.proxy, zoom, renderQueue, pageNumber, headStart]);
+  }, [page.proxy, zoom, renderQueue, pageNumber, headStart, appearance]);
 
   const marks = useMemo(() => annotations.filter((mark) => mark.page === pageNumber), [annotations, pageNumber]);
   const strokes = useMemo(() => marks.filter((mark) => mark.type === "draw"), [marks]);
@@ -151,6 +157,15 @@ export function PdfPageView(props: PdfPageViewProps) {
           onHover={props.onHover}
           onMarkClick={applyMarkClick}
         />
+        <FindMatches
+          pageNumber={pageNumber}
+          frameRef={frameRef}
+          textLayerRef={textLayerRef}
+          onHighlight={(found) => {
+            const { selectedColor, opacity, onCreate } = latest.current;
+            void onCreate(newHighlightMark(origin(), found, selectedColor, opacity));
+          }}
+        />
         <PaintLayer
           width={width}
           height={height}
@@ -165,6 +180,7 @@ export function PdfPageView(props: PdfPageViewProps) {
           onHover={props.onHover}
           onSelect={onStrokeSelect}
         />
+        <LinkLayer page={page} pageNumber={pageNumber} tool={tool} />
       </div>
     </div>
   );
