@@ -3,8 +3,6 @@ import { execFileSync } from "node:child_process";
 
 export interface PageSpec {
   mediaBox?: [number, number, number, number];
-  /** A crop box inside the media box: what readers show of the page. */
-  cropBox?: [number, number, number, number];
   rotate?: number;
   /** The part of the media box that viewers show. */
   cropBox?: [number, number, number, number];
