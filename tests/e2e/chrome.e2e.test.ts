@@ -48,6 +48,7 @@ function layoutSnapshot(kest: Kest) {
     documentScrolls: boolean;
     appFits: boolean;
     endsInReach: boolean;
+    searchGivesWayFirst: boolean;
   }>(
     `const el = document.documentElement, bar = getComputedStyle(document.querySelector('.toolbar'));
      const search = document.querySelector('.search');
@@ -60,9 +61,14 @@ function layoutSnapshot(kest: Kest) {
          || document.body.scrollWidth > document.body.clientWidth || document.body.scrollHeight > document.body.clientHeight
          || scrollX !== 0 || scrollY !== 0,
        appFits: Math.abs(document.querySelector(".app").getBoundingClientRect().height - innerHeight) < 0.5,
-       // Title, Open, both exports and the theme toggle stay inside the window whatever the tools need.
+       // Title, Open, the search field, both exports and the theme toggle stay inside the window whatever the tools need.
        endsInReach: [...document.querySelectorAll('.toolbar > *:not(.toolbar-tools, .toolbar-spacer)')]
          .every((e) => { const r = e.getBoundingClientRect(); return r.width > 0 && r.left >= 0 && r.right <= innerWidth; }),
+       // The tools row scrolls only once the search field is down to its narrowest.
+       searchGivesWayFirst: (() => {
+         const row = document.querySelector('.toolbar-tools-row');
+         return row.scrollWidth <= row.clientWidth + 0.5 || Math.abs(search.getBoundingClientRect().width - 140) < 0.5;
+       })(),
      };`,
   );
 }
@@ -122,8 +128,6 @@ describe("window chrome in the real web view", () => {
     );
     await kest.waitFor("document.querySelectorAll('.note-card').length === 1");
 
-    // With the exports shown the tools overflow a 1280 px window and the field lies past
-    // the row's end: Control+F scrolls it into view.
     kest.keys("ctrl+f");
     await kest.waitFor("document.activeElement?.matches('.search input')");
     kest.typeText("zzz");
@@ -144,35 +148,68 @@ describe("window chrome in the real web view", () => {
     await kest.waitFor("document.querySelector('.search input').value === ''");
   });
 
-  it("applies the breakpoints at exactly 1100 and 880 px and never scrolls the document", async () => {
+  it("applies the breakpoints at exactly 1100 and 880 px, keeps the search field in reach and never scrolls the document", async () => {
     // The widest bar: Draw shows the brush sizes, and a mark shows both exports.
     // D chooses Draw wherever the tools row is scrolled, once no text field has the keys.
     await kest.click(".notes-title");
     kest.keys("d");
     await kest.waitFor("document.querySelector('.brushes') && document.querySelectorAll('.toolbar .btn-ghost').length === 3");
     const wide = { gap: "12px", left: "80px", right: "24px" };
+    // Too narrow for every control: the field is at its narrowest and the tools scroll.
+    const narrowest = { display: "flex", width: 140 };
     const cases = [
-      { width: 1280, notes: 340, search: { display: "flex", width: 220 }, toolbar: wide },
-      { width: 1101, notes: 340, search: { display: "flex", width: 220 }, toolbar: wide },
-      { width: 1100, notes: 280, search: { display: "flex", width: 160 }, toolbar: wide },
-      { width: 881, notes: 280, search: { display: "flex", width: 160 }, toolbar: wide },
-      { width: 880, notes: 240, search: { display: "none", width: 0 }, toolbar: { gap: "8px", left: "80px", right: "12px" } },
+      { width: 1280, notes: 340, search: narrowest, toolbar: wide },
+      { width: 1101, notes: 340, search: narrowest, toolbar: wide },
+      { width: 1100, notes: 280, search: narrowest, toolbar: wide },
+      { width: 881, notes: 280, search: narrowest, toolbar: wide },
+      { width: 880, notes: 240, search: narrowest, toolbar: { gap: "8px", left: "80px", right: "12px" } },
     ];
     try {
       for (const expected of cases) {
         await kest.session.setWindowRect({ width: expected.width, height: 840 });
         await kest.waitFor(`innerWidth === ${expected.width}`);
-        expect(await layoutSnapshot(kest)).toEqual({ ...expected, documentScrolls: false, appFits: true, endsInReach: true });
-        if (expected.search.display === "none") continue;
-        // Control+F brings the whole field into view wherever the tools row was scrolled.
-        await kest.execute("document.querySelector('.toolbar-tools-row').scrollLeft = 0; return null;");
-        kest.keys("ctrl+f");
-        await kest.waitFor(`(() => {
-          const row = document.querySelector('.toolbar-tools-row').getBoundingClientRect();
-          const field = document.querySelector('.search').getBoundingClientRect();
-          return field.left >= row.left - 0.5 && field.right <= row.right + 0.5;
-        })()`);
+        expect(await layoutSnapshot(kest)).toEqual({
+          ...expected,
+          documentScrolls: false,
+          appFits: true,
+          endsInReach: true,
+          searchGivesWayFirst: true,
+        });
+        // A real click on the field types into it: nothing covers it.
+        await kest.click(".notes-title");
+        await kest.click(".search");
+        await kest.waitFor("document.activeElement?.matches('.search input')");
       }
+    } finally {
+      await kest.session.setWindowRect({ width: 1280, height: 840 });
+    }
+  });
+
+  it("gives the search field its full width when the tools leave room, and narrows it before the tools scroll", async () => {
+    // Erase shows no brush sizes: the tools need less room.
+    await kest.click(".notes-title");
+    kest.keys("e");
+    await kest.waitFor("!document.querySelector('.brushes')");
+    // The window width at which every control fits with the field at full width and no spare room.
+    const needed = () =>
+      kest.execute<number>("return innerWidth - document.querySelector('.toolbar-spacer').getBoundingClientRect().width");
+    const fieldWidth = () => kest.execute<number>("return document.querySelector('.search').getBoundingClientRect().width");
+    const rowScrolls = () =>
+      kest.execute<boolean>("const row = document.querySelector('.toolbar-tools-row'); return row.scrollWidth > row.clientWidth + 0.5;");
+    try {
+      await kest.session.setWindowRect({ width: 1500, height: 840 });
+      await kest.waitFor("innerWidth === 1500");
+      const full = Math.ceil(await needed());
+      expect(full).toBeGreaterThan(1101);
+      expect(full).toBeLessThan(1500);
+      expect(await fieldWidth()).toBe(220);
+      // 40 px short of room: the field gives them up and the tools stay whole.
+      await kest.session.setWindowRect({ width: full - 40, height: 840 });
+      await kest.waitFor(`innerWidth === ${full - 40}`);
+      const narrowed = await fieldWidth();
+      expect(narrowed).toBeGreaterThan(178);
+      expect(narrowed).toBeLessThan(182);
+      expect(await rowScrolls()).toBe(false);
     } finally {
       await kest.session.setWindowRect({ width: 1280, height: 840 });
     }

@@ -67,12 +67,13 @@ describe("what the bar shows", () => {
     ]);
   });
 
-  it("shows every group in order with a document open, the document's tools in one sideways-scrolling row", () => {
+  it("shows every group in order with a document open, the tools in one sideways-scrolling row and the search field outside it", () => {
     const { bar, one } = show({ tool: "draw" });
     expect([...bar.children].map((child) => child.className)).toEqual([
       "toolbar-title",
       "btn btn-ghost",
       "toolbar-tools",
+      "search",
       "toolbar-spacer",
       "btn btn-ghost",
       "btn btn-ghost",
@@ -84,7 +85,6 @@ describe("what the bar shows", () => {
       "palette",
       "brushes",
       "opacities",
-      "search",
     ]);
   });
 

@@ -57,8 +57,6 @@ export function Toolbar(props: ToolbarProps) {
       event.preventDefault();
       search.current.focus();
       search.current.select();
-      // Focus reveals only the caret; where the tools scroll, show the whole field.
-      search.current.parentElement?.scrollIntoView({ block: "nearest", inline: "nearest" });
     };
     window.addEventListener("keydown", onKeyDown);
     return () => window.removeEventListener("keydown", onKeyDown);
@@ -74,7 +72,7 @@ export function Toolbar(props: ToolbarProps) {
       </button>
       {hasFile && (
         // The document's tools scroll sideways in a narrow window, so that Open,
-        // the exports and the theme toggle at the two ends always stay in reach.
+        // the search field, the exports and the theme toggle always stay in reach.
         <SideScroller class="toolbar-tools">
           <div class="undo-group">
             <button
@@ -102,9 +100,9 @@ export function Toolbar(props: ToolbarProps) {
           <ColorPalette color={props.color} onColorChange={props.onColorChange} />
           {tool === "draw" && <BrushSizes brushIndex={props.brushIndex} onBrushChange={props.onBrushChange} />}
           <OpacityLevels color={props.color} opacityIndex={props.opacityIndex} onOpacityChange={props.onOpacityChange} />
-          <SearchField searchQuery={props.searchQuery} onSearchChange={props.onSearchChange} inputRef={search} />
         </SideScroller>
       )}
+      {hasFile && <SearchField searchQuery={props.searchQuery} onSearchChange={props.onSearchChange} inputRef={search} />}
       <div class="toolbar-spacer" />
       {hasFile && props.canExportPdf && (
         <button type="button" class="btn btn-ghost" onClick={() => props.onExportPdf()}>
