@@ -107,9 +107,14 @@ describe("notes pane", () => {
 
   it("hands a link in a note to the system, stays on the app and does not start editing", async () => {
     await kest.click(".note-card-body a");
+    // The click travels through the web process's policy decision: on a busy machine that takes a while.
+    let links: string[] = [];
+    for (let i = 0; i < 100 && links.length === 0; i++) {
+      await new Promise((r) => setTimeout(r, 50));
+      links = (await kest.callHost<string[]>("automation", "openedLinks")).value ?? [];
+    }
     await new Promise((r) => setTimeout(r, 300));
-    const links = await kest.callHost<string[]>("automation", "openedLinks");
-    expect(links.value).toEqual([link]);
+    expect((await kest.callHost<string[]>("automation", "openedLinks")).value).toEqual([link]);
     expect(await kest.session.url()).toBe("kest://app/index.html");
     expect(await kest.execute("return !!document.querySelector('.note-edit')")).toBe(false);
   });
