@@ -33,6 +33,7 @@ constexpr std::pair<std::string_view, std::string_view> kAllowed[] = {
     {"automation", "dialogRequests"},
     {"automation", "dropFiles"},
     {"automation", "openedLinks"},
+    {"automation", "setSystemDark"},
 };
 }  // namespace
 

@@ -123,6 +123,12 @@ class AutomationService final : public Service {
     }
     if (op == "dialogRequests") return reply(dialogs_.requests());
     if (op == "openedLinks") return reply(hooks_.opened_links());
+    if (op == "setSystemDark") {
+      auto dark = args.find("dark");
+      if (dark == args.end() || !dark->is_boolean()) return reply(fail("dark must be true or false"));
+      hooks_.set_system_dark(dark->get<bool>());
+      return reply(Json(nullptr));
+    }
     if (op == "dropFiles") {
       auto paths = args.find("paths");
       if (paths == args.end() || !paths->is_array()) return reply(fail("paths must be an array"));

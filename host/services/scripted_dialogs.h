@@ -41,6 +41,8 @@ struct AutomationHooks {
   std::function<void(const std::vector<std::string>&)> drop_files;
   // The links the app handed to the system's default handler, in order.
   std::function<Json()> opened_links;
+  // Switches the desktop's light or dark preference, as a user would in the system settings.
+  std::function<void(bool dark)> set_system_dark;
 };
 
 // The "automation" service through which the test drives ScriptedDialogs.

@@ -216,6 +216,38 @@ describe("window chrome in the real web view", () => {
   });
 });
 
+describe("the system's light or dark choice, followed live", () => {
+  let kest: Kest;
+  beforeAll(async () => {
+    kest = await Kest.launch();
+  });
+  afterAll(async () => {
+    await kest?.quit();
+  });
+
+  const setSystemDark = async (dark: boolean) => {
+    const reply = await kest.callHost("automation", "setSystemDark", { dark });
+    if (!reply.ok) throw new Error(reply.error);
+  };
+  const background = `getComputedStyle(document.body).backgroundColor`;
+
+  it("switches while no theme is chosen, and leaves a chosen theme alone", async () => {
+    expect(await kest.execute("return document.documentElement.getAttribute('data-theme')")).toBeNull();
+    await setSystemDark(true);
+    await kest.waitFor(`${background} === ${JSON.stringify(resolved.dark.body)}`);
+    await setSystemDark(false);
+    await kest.waitFor(`${background} === ${JSON.stringify(resolved.light.body)}`);
+
+    // Light chosen: the system going dark changes nothing.
+    await kest.click(".theme-toggle");
+    await kest.waitFor("document.documentElement.getAttribute('data-theme') === 'light'");
+    await setSystemDark(true);
+    await new Promise((r) => setTimeout(r, 500));
+    expect(await kest.execute(`return ${background}`)).toBe(resolved.light.body);
+    await setSystemDark(false);
+  });
+});
+
 describe("preferences across runs of the real app", () => {
   let run: PlainRun | undefined;
   afterAll(async () => {

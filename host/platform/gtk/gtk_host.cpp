@@ -90,7 +90,11 @@ void on_activate(GtkApplication* app, gpointer data) {
         {.drop_files = [state, view](const std::vector<std::string>& paths) {
            gtk::deliver_dropped_paths(view, *state->granted, paths);
          },
-         .opened_links = [state] { return state->opened_links; }}));
+         .opened_links = [state] { return state->opened_links; },
+         .set_system_dark =
+             [](bool dark) {
+               g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark, nullptr);
+             }}));
     gtk::serve_automation(view, config);
   }
 }
