@@ -76,6 +76,16 @@ describe("PDF viewer", () => {
     expect(gap).toBeCloseTo(24, 0);
   });
 
+  /** The opacity the page's marks layer has painted at a window position (0 where nothing is drawn). */
+  const markPaintAt = (kest: Kest, x: number, y: number) =>
+    kest.execute<number>(`
+      const layer = document.querySelector('.page-frame .marks-layer');
+      if (layer.width === 0) return 0;
+      const box = layer.getBoundingClientRect();
+      const px = Math.floor((${x} - box.left) * layer.width / box.width);
+      const py = Math.floor((${y} - box.top) * layer.height / box.height);
+      return layer.getContext('2d').getImageData(px, py, 1, 1).data[3];`);
+
   describe("a highlight across three lines", () => {
     beforeAll(async () => {
       const lines = ["Alpha one two", "Bravo three four", "Charlie five six"];
@@ -96,14 +106,21 @@ describe("PDF viewer", () => {
       await kest.waitFor("document.querySelectorAll('.note-card').length === 1");
       const [stored] = storedHighlights(kest);
       expect(JSON.parse(stored.rects)).toHaveLength(3);
-      expect(await kest.execute("return document.querySelectorAll('.ann-rect').length")).toBe(3);
+      // Each line is painted in the page's marks layer, and the gap beside the last line is not.
+      for (const word of ["one", "three", "five"]) {
+        const box = await wordBox(kest, word);
+        expect(await markPaintAt(kest, box.left + box.width / 2, box.top + box.height / 2)).toBeGreaterThan(0);
+      }
+      const last = await wordBox(kest, "six");
+      expect(await markPaintAt(kest, last.left + last.width + 40, last.top + last.height / 2)).toBe(0);
     });
 
     it("is deleted whole by Erase on its last rectangle", async () => {
       await clickText(kest, ".segmented button", "Erase");
-      await kest.click(".ann-rect:nth-child(3)");
-      await kest.waitFor("document.querySelectorAll('.ann-rect').length === 0");
+      const five = await wordBox(kest, "five");
+      await kest.pointer(["move", five.left + five.width / 2, five.top + five.height / 2], ["down"], ["up"]);
       await kest.waitFor("document.querySelectorAll('.note-card').length === 0");
+      expect(await markPaintAt(kest, five.left + five.width / 2, five.top + five.height / 2)).toBe(0);
       expect(storedHighlights(kest)).toEqual([]);
       await clickText(kest, ".segmented button", "Highlight");
     });

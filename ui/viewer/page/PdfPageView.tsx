@@ -10,7 +10,8 @@ import type { HeadStart } from "../render/headStart";
 import { PageRenderer } from "../render/pageRenderer";
 import type { RenderQueue } from "../render/renderQueue";
 import { toNormPoint } from "./frameCoordinates";
-import { MarkOverlays } from "./MarkOverlays";
+import { RubberBand } from "./MarkOverlays";
+import { MarksLayer } from "./marks/MarksLayer";
 import { newDrawMark, newHighlightMark, newRegionMark } from "./newMark";
 import { regionFromDrag, type RegionDrag } from "./regionDrag";
 import "./page.css";
@@ -159,16 +160,17 @@ export function PdfPageView(props: PdfPageViewProps) {
         {/* No backing store until the page is drawn: thousands of pages may be laid out. */}
         <canvas ref={canvasRef} width={0} height={0} style={{ width: "100%", height: "100%" }} />
         <div ref={textLayerRef} class="pdf-text-layer" />
-        <MarkOverlays
+        <MarksLayer
           marks={marks}
+          width={width}
+          height={height}
           tool={tool}
           hoveredId={props.hoveredId}
           activeId={props.activeId}
-          selectedColor={props.selectedColor}
-          drag={drag}
           onHover={props.onHover}
           onMarkClick={applyMarkClick}
         />
+        <div class="annotation-layer">{drag && tool === "region" && <RubberBand drag={drag} color={props.selectedColor} />}</div>
         <PaintLayer
           width={width}
           height={height}
