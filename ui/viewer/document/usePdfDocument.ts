@@ -3,7 +3,8 @@ import { useEffect, useRef, useState } from "preact/hooks";
 import { describeLoadFailure } from "../engine/loadFailure";
 import { openPdf } from "../engine/pdfEngine";
 import { HeadStart } from "../render/headStart";
-import { loadPdf, type PdfPageInfo } from "./loadPdf";
+import { loadPdf, type PdfPageEntry } from "./loadPdf";
+import { withArrivals } from "./pageSizes";
 
 export type PdfDocumentState =
   | { status: "loading" }
@@ -11,28 +12,58 @@ export type PdfDocumentState =
    * `current` is false while a newer load runs: the pages shown then belong to a document already released.
    * `headStart` is page 1 drawn at the zoom of the moment while the other page sizes arrived.
    * `cleanup` empties the engine's caches of the document.
+   * `load` is the same object for every page list of one load: sizes arriving correct the list of the same document.
    */
-  | { status: "ready"; pages: PdfPageInfo[]; current: boolean; headStart: HeadStart | null; cleanup: () => Promise<void> }
+  | {
+      status: "ready";
+      pages: PdfPageEntry[];
+      current: boolean;
+      headStart: HeadStart | null;
+      cleanup: () => Promise<void>;
+      load: object;
+    }
   | { status: "failed"; message: string };
 
-/** `zoomNow` gives the zoom page 1 will be shown at, read when its early drawing starts. */
-export function usePdfDocument(fileData: Uint8Array, onLoaded: () => void, zoomNow: () => number): PdfDocumentState {
+/**
+ * `zoomNow` gives the zoom page 1 will be shown at, read when its early drawing
+ * starts; `nearView` the pages whose sizes to learn first.
+ */
+export function usePdfDocument(
+  fileData: Uint8Array,
+  onLoaded: () => void,
+  zoomNow: () => number,
+  nearView: () => readonly number[] = () => [],
+): PdfDocumentState {
   const [state, setState] = useState<PdfDocumentState>({ status: "loading" });
   const loaded = useRef(onLoaded);
   loaded.current = onLoaded;
   const zoom = useRef(zoomNow);
   zoom.current = zoomNow;
+  const near = useRef(nearView);
+  near.current = nearView;
 
   useEffect(() => {
     let headStart: HeadStart | null = null;
-    const load = loadPdf(fileData, openPdf, (first) => {
-      headStart = new HeadStart(first, zoom.current());
-    });
+    const identity = {};
+    const load = loadPdf(
+      fileData,
+      openPdf,
+      (first) => {
+        headStart = new HeadStart(first, zoom.current());
+      },
+      {
+        nearView: () => near.current(),
+        onBatch: (batch) =>
+          setState((previous) =>
+            previous.status === "ready" && previous.load === identity ? { ...previous, pages: withArrivals(previous.pages, batch) } : previous,
+          ),
+      },
+    );
     setState((previous) => (previous.status === "ready" ? { ...previous, current: false } : { status: "loading" }));
     load.result.then(
       (pages) => {
         if (!pages) return;
-        setState({ status: "ready", pages, current: true, headStart, cleanup: load.cleanup });
+        setState({ status: "ready", pages, current: true, headStart, cleanup: load.cleanup, load: identity });
         loaded.current();
       },
       (error: unknown) => {
