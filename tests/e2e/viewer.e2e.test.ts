@@ -86,6 +86,27 @@ describe("PDF viewer", () => {
       const py = Math.floor((${y} - box.top) * layer.height / box.height);
       return layer.getContext('2d').getImageData(px, py, 1, 1).data[3];`);
 
+  it("lays a mixed document out from page 1 at once, then at every page's own size without moving the page in view", async () => {
+    const count = 2000;
+    const pages = Array.from({ length: count }, (_, i) => ({
+      mediaBox: (i % 2 ? [0, 0, 792, 612] : [0, 0, 612, 792]) as PageSpec["mediaBox"],
+      lines: [`Sheet ${i + 1}`],
+    }));
+    await open(kest, file("mixed.pdf", pagesPdf(pages)), `document.querySelectorAll('.page-frame').length === ${count}`);
+    // Page 1001 at the top of the view, 10 px below the area's top edge, as soon as the pages stand.
+    const topOf1001 = `(() => {
+      const area = document.querySelector('.viewer-canvas');
+      return document.querySelector('[data-page-number="1001"]').getBoundingClientRect().top - area.getBoundingClientRect().top;
+    })()`;
+    await kest.execute(`
+      const area = document.querySelector('.viewer-canvas');
+      area.scrollTop += ${topOf1001} - 10;`);
+    const frameShapes = `[...document.querySelectorAll('.page-frame')].map((frame) => frame.offsetWidth > frame.offsetHeight ? 'L' : 'P').join('')`;
+    await kest.waitFor(`${frameShapes} === ${JSON.stringify("PL".repeat(count / 2))}`, 30_000);
+    expect(await kest.execute<number>(`return ${topOf1001}`)).toBeCloseTo(10, 0);
+    expect(await controls(kest)).toContain(`/ ${count}`);
+  });
+
   describe("a highlight across three lines", () => {
     beforeAll(async () => {
       const lines = ["Alpha one two", "Bravo three four", "Charlie five six"];
