@@ -36,7 +36,7 @@ const armTimer = `
   });
   return null;`;
 
-// Scrolls the notes list from top to bottom in steps of half its height. Each
+// Scrolls the notes list down in steps of half its height, at most 150 of them. Each
 // step's own cost: the scroll, the cards drawn for it, style and layout, taken
 // synchronously; and the longest gap between animation frames over the whole scroll.
 const paneScroll = `
@@ -55,7 +55,7 @@ const paneScroll = `
   };
   (async () => {
     list.scrollTop = 0;
-    while (list.scrollTop + list.clientHeight < list.scrollHeight - 1) {
+    while (steps.length < 150 && list.scrollTop + list.clientHeight < list.scrollHeight - 1) {
       await new Promise((resolve) => requestAnimationFrame((now) => { gaps.push(now - last); last = now; resolve(); }));
       await step();
     }
@@ -124,8 +124,9 @@ for (const count of sizes) {
       );
     }
     const work = `${count} marks on the file, median of ${rounds}`;
-    report("new mark to its card (save, reload, render)", median(creates), "ms", work);
-    report("undo to the card gone (delete, reload, render)", median(undos), "ms", work);
+    const plot = (series: string) => ({ chart: "marks-to-screen", series, x: count });
+    report("new mark to its card (save, reload, render)", median(creates), "ms", work, plot("new mark to screen"));
+    report("undo to the card gone (delete, reload, render)", median(undos), "ms", work, plot("undo to screen"));
 
     const scroll = await kest.session.executeAsync<{ steps: number[]; gaps: number[]; cards: number; error?: string }>(paneScroll);
     if (scroll.error) throw new Error(scroll.error);
@@ -140,7 +141,7 @@ for (const count of sizes) {
     );
     if (store.error) throw new Error(store.error);
     const storeLine = `${count} marks on the file, median of ${storeWork}`;
-    report("store: save + full list, from the page", median(store.saves), "ms", storeLine);
+    report("store: save + full list, from the page", median(store.saves), "ms", storeLine, plot("store: save + full list"));
     report("store: delete + full list, from the page", median(store.deletes), "ms", storeLine);
   } finally {
     await kest.quit();

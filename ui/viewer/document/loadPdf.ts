@@ -11,6 +11,8 @@ export interface PdfOpener {
 
 /** Where the sizes of pages after the first go as they arrive, and which pages to learn first. */
 export interface SizeListener {
+  /** Settles when the other sizes may be asked for: page 1's drawing goes first. */
+  mayStart?(): Promise<void>;
   nearView(): readonly number[];
   onBatch(batch: Array<[number, PdfPageInfo]>): void;
 }
@@ -56,8 +58,9 @@ export function loadPdf(
       onFirstPage?.(first);
       const pages = estimatedPages(pageInfo(first), document.numPages);
       if (sizes && document.numPages > 1) {
-        // Started once the caller has laid the estimated list out.
-        setTimeout(() => void learnPageSizes(document, { isAbandoned: () => abandoned, ...sizes }), 0);
+        // Started once the caller has laid the estimated list out, and not before it allows.
+        const start = () => void learnPageSizes(document, { isAbandoned: () => abandoned, ...sizes });
+        setTimeout(() => void (sizes.mayStart?.() ?? Promise.resolve()).then(start), 0);
       }
       return pages;
     } catch (error) {

@@ -52,6 +52,7 @@ export function usePdfDocument(
         headStart = new HeadStart(first, zoom.current());
       },
       {
+        mayStart: () => headStart?.settled() ?? Promise.resolve(),
         nearView: () => near.current(),
         onBatch: (batch) =>
           setState((previous) =>
