@@ -30,7 +30,7 @@ function specOf(name: string, figures: Figure[]): vegaLite.TopLevelSpec {
     config: {
       font: "sans-serif",
       axis: { labelColor: tokens.muted, titleColor: tokens.ink, gridColor: tokens.rule, domainColor: tokens.muted },
-      legend: { labelColor: tokens.ink, titleColor: tokens.ink },
+      legend: { labelColor: tokens.ink, titleColor: tokens.ink, labelLimit: 280 },
       title: { color: tokens.ink },
     },
     data: { values: figures },
