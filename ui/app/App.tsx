@@ -7,6 +7,7 @@ import { WelcomeScreen } from "../chrome/WelcomeScreen";
 import { NotesPane } from "../notes/NotesPane";
 import { PdfDocumentView } from "../viewer/document/PdfDocumentView";
 import { ImageView } from "../viewer/image/ImageView";
+import { ArrivalNotices, createDocumentArrival, useArrivalState, type DocumentArrival } from "../identity";
 import { createDefaultWorkspace } from "./defaultWorkspace";
 import { useFileDrops } from "./fileDrops";
 import { useKeyCommands } from "./keyCommands";
@@ -21,11 +22,15 @@ import type { WorkspaceController } from "./workspace";
 export interface AppProps {
   /** The controller to show; a run makes its own over the host. */
   workspace?: WorkspaceController;
+  /** The notices of opened documents; a run makes its own with its controller. */
+  arrival?: DocumentArrival;
 }
 
-export function App({ workspace: given }: AppProps) {
-  const [workspace] = useState(() => given ?? createDefaultWorkspace());
+export function App({ workspace: given, arrival: givenArrival }: AppProps) {
+  const [arrival] = useState(() => givenArrival ?? (given ? undefined : createDocumentArrival()));
+  const [workspace] = useState(() => given ?? createDefaultWorkspace(arrival));
   const state = useWorkspaceState(workspace);
+  const arrivalState = useArrivalState(arrival);
   const { openDocument, annotations, searchQuery, hoveredId, activeId, jumpRequest, history } = state;
 
   const [initial] = useState(readPreferences);
@@ -80,6 +85,7 @@ export function App({ workspace: given }: AppProps) {
     brushWidth,
     opacity,
     tool,
+    hiddenPdfAnnotations: arrivalState.hiddenAnnotationIds,
   };
 
   return (
@@ -125,6 +131,7 @@ export function App({ workspace: given }: AppProps) {
             <WelcomeScreen onOpen={workspace.openFile} />
           )}
           <Notice notice={state.notice} onDismiss={workspace.dismissNotice} />
+          {arrival && <ArrivalNotices notices={arrivalState.notices} onDismiss={arrival.dismiss} />}
         </main>
         <div class="paper-fold" aria-hidden="true" />
         <NotesPane

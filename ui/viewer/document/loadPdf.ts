@@ -1,6 +1,6 @@
 // Loading a PDF for the document view: a copy of the bytes to the engine, page 1 at once and the other pages' sizes after, and abandonment by a newer load.
 import type { PDFDocumentProxy, PDFPageProxy } from "pdfjs-dist";
-import { NoPagesError } from "../engine/loadFailure";
+import { NoPagesError, OpenTimeoutError } from "../engine/loadFailure";
 import { estimatedPages, learnPageSizes, pageInfo, type PdfPageEntry, type PdfPageInfo } from "./pageSizes";
 
 export type { EstimatedPage, PdfPageEntry, PdfPageInfo } from "./pageSizes";
@@ -27,6 +27,23 @@ export interface PdfLoad {
   abandon(): void;
   /** Empties the engine's caches of the loaded document; pages stay usable and parse again when drawn. */
   cleanup(): Promise<void>;
+  /**
+   * Leaves the document's own annotations with these ids out of every drawing
+   * from now on (and shows again those left out before but not listed now).
+   * False when nothing changed or no document is loaded.
+   */
+  hideAnnotations(ids: ReadonlySet<string>): boolean;
+  /** The engine's document once opened (its outline and destinations are read from it); null before and after. */
+  document(): PDFDocumentProxy | null;
+}
+
+/**
+ * How long the engine may take to open a document and give page 1: far
+ * beyond what a sound file needs (a 2,000-page file takes about 1.5 s to give
+ * every page's size), so that only an engine stuck inside a damaged file runs into it.
+ */
+export function openTimeLimitMs(byteLength: number): number {
+  return 30_000 + Math.ceil(byteLength / 1_048_576) * 1_000;
 }
 
 /**
@@ -37,36 +54,57 @@ export function loadPdf(
   fileData: Uint8Array,
   open: PdfOpener,
   onFirstPage?: (page: PDFPageProxy) => void,
+  timeLimitMs = openTimeLimitMs(fileData.byteLength),
   sizes?: SizeListener,
 ): PdfLoad {
   let abandoned = false;
   let loaded: PDFDocumentProxy | null = null;
+  let hidden: ReadonlySet<string> = new Set();
+  let timer: ReturnType<typeof setTimeout> | undefined;
   // The engine takes the bytes it is given over to its worker; the caller's stay whole.
   const opening = open(fileData.slice());
   const release = () => void opening.destroy().catch(() => {});
 
+  // An engine that never answers would leave "Loading…" up for good.
+  const timedOut = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => reject(new OpenTimeoutError(timeLimitMs)), timeLimitMs);
+  });
+  timedOut.catch(() => {});
+  let settleAbandoned!: () => void;
+  const abandonment = new Promise<null>((resolve) => (settleAbandoned = () => resolve(null)));
+
+  const pagesOf = async (): Promise<PdfPageEntry[] | null> => {
+    const document = await opening.promise;
+    if (abandoned) return null;
+    if (document.numPages < 1) throw new NoPagesError();
+    loaded = document;
+    // The worker answers in the order it is asked: whatever page 1 needs
+    // next (its drawing) goes ahead of the other pages' sizes.
+    const first = await document.getPage(1);
+    if (abandoned) return null;
+    onFirstPage?.(first);
+    const pages = estimatedPages(pageInfo(first), document.numPages);
+    if (sizes && document.numPages > 1) {
+      // Started once the caller has laid the estimated list out, and not before it allows.
+      const start = () => void learnPageSizes(document, { isAbandoned: () => abandoned, ...sizes });
+      setTimeout(() => void (sizes.mayStart?.() ?? Promise.resolve()).then(start), 0);
+    }
+    return pages;
+  };
+
+  const pages = pagesOf();
+  // Once the time is up the engine's late answer, or its failure, goes nowhere.
+  pages.catch(() => {});
+
   const result = (async () => {
     try {
-      const document = await opening.promise;
-      if (abandoned) return null;
-      if (document.numPages < 1) throw new NoPagesError();
-      loaded = document;
-      // The worker answers in the order it is asked: whatever page 1 needs
-      // next (its drawing) goes ahead of the other pages' sizes.
-      const first = await document.getPage(1);
-      if (abandoned) return null;
-      onFirstPage?.(first);
-      const pages = estimatedPages(pageInfo(first), document.numPages);
-      if (sizes && document.numPages > 1) {
-        // Started once the caller has laid the estimated list out, and not before it allows.
-        const start = () => void learnPageSizes(document, { isAbandoned: () => abandoned, ...sizes });
-        setTimeout(() => void (sizes.mayStart?.() ?? Promise.resolve()).then(start), 0);
-      }
-      return pages;
+      return await Promise.race([pages, timedOut, abandonment]);
     } catch (error) {
       if (abandoned) return null;
       release();
       throw error;
+    } finally {
+      clearTimeout(timer);
     }
   })();
 
@@ -74,8 +112,21 @@ export function loadPdf(
     result,
     abandon() {
       abandoned = true;
+      clearTimeout(timer);
+      settleAbandoned();
       release();
     },
     cleanup: () => (loaded && !abandoned ? loaded.cleanup() : Promise.resolve()),
+    hideAnnotations(ids) {
+      if (!loaded || abandoned) return false;
+      const unchanged = ids.size === hidden.size && [...ids].every((id) => hidden.has(id));
+      if (unchanged) return false;
+      const storage = loaded.annotationStorage;
+      for (const id of hidden) if (!ids.has(id)) storage.remove(id);
+      for (const id of ids) storage.setValue(id, { noView: true });
+      hidden = new Set(ids);
+      return true;
+    },
+    document: () => (abandoned ? null : loaded),
   };
 }

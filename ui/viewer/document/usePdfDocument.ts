@@ -1,4 +1,5 @@
 // The document view's PDF: loaded from the file's bytes, reloaded when they change, released when the view goes.
+import type { PDFDocumentProxy } from "pdfjs-dist";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { describeLoadFailure } from "../engine/loadFailure";
 import { openPdf } from "../engine/pdfEngine";
@@ -11,7 +12,8 @@ export type PdfDocumentState =
   /**
    * `current` is false while a newer load runs: the pages shown then belong to a document already released.
    * `headStart` is page 1 drawn at the zoom of the moment while the other page sizes arrived.
-   * `cleanup` empties the engine's caches of the document.
+   * `cleanup` empties the engine's caches of the document; `hideAnnotations` leaves its own annotations out of drawings;
+   * `document` is the engine's document itself.
    * `load` is the same object for every page list of one load: sizes arriving correct the list of the same document.
    */
   | {
@@ -20,6 +22,8 @@ export type PdfDocumentState =
       current: boolean;
       headStart: HeadStart | null;
       cleanup: () => Promise<void>;
+      hideAnnotations: (ids: ReadonlySet<string>) => boolean;
+      document: PDFDocumentProxy | null;
       load: object;
     }
   | { status: "failed"; message: string };
@@ -51,6 +55,7 @@ export function usePdfDocument(
       (first) => {
         headStart = new HeadStart(first, zoom.current());
       },
+      undefined,
       {
         mayStart: () => headStart?.settled() ?? Promise.resolve(),
         nearView: () => near.current(),
@@ -64,7 +69,16 @@ export function usePdfDocument(
     load.result.then(
       (pages) => {
         if (!pages) return;
-        setState({ status: "ready", pages, current: true, headStart, cleanup: load.cleanup, load: identity });
+        setState({
+          status: "ready",
+          pages,
+          current: true,
+          headStart,
+          cleanup: load.cleanup,
+          hideAnnotations: load.hideAnnotations,
+          document: load.document(),
+          load: identity,
+        });
         loaded.current();
       },
       (error: unknown) => {

@@ -3,6 +3,7 @@
 // pages' sizes are learned once this drawing is done, so that they do not
 // compete with it for the engine's worker.
 import type { PDFPageProxy, RenderTask } from "pdfjs-dist";
+import { storedAnnotationMode } from "./annotationAppearance";
 import { rasterViewport } from "./rasterViewport";
 
 export class HeadStart {
@@ -23,7 +24,13 @@ export class HeadStart {
       this.drawn = Promise.resolve(false);
       return;
     }
-    this.task = page.render({ canvas, canvasContext: context, viewport, background: "rgba(0,0,0,0)" });
+    this.task = page.render({
+      canvas,
+      canvasContext: context,
+      viewport,
+      background: "rgba(0,0,0,0)",
+      annotationMode: storedAnnotationMode,
+    });
     this.drawn = this.task.promise.then(
       () => true,
       () => false,
