@@ -9,7 +9,7 @@ import { FindBar } from "../find/FindBar";
 import { FindHighlights, FindHighlightsContext } from "../find/findHighlights";
 import { PageSlot, SharedPagePropsContext, type SharedPageProps } from "../page/PageSlot";
 import { RenderQueue } from "../render/renderQueue";
-import { currentPageAt, layoutPages, pageScrollMargin, visiblePages, type PagePosition } from "./pageLayout";
+import { currentPageAt, keptScrollTop, layoutPages, pageScrollMargin, visiblePages, type PagePosition } from "./pageLayout";
 import { usePdfDocument } from "./usePdfDocument";
 import { ViewerControls } from "./ViewerControls";
 import { defaultZoom, zoomIn, zoomOut } from "./zoom";
@@ -20,6 +20,9 @@ export interface PdfDocumentViewProps extends DocumentViewProps {
   jumpToPage?: number | null;
   jumpKey?: number | null;
 }
+
+/** How long a page gone to is aimed at again as sizes arrive, in milliseconds; a smooth scroll takes well under it. */
+const goalKept = 1500;
 
 export function PdfDocumentView(props: PdfDocumentViewProps) {
   const { fileData, fileName, filePath, annotations, tool, selectedColor, brushWidth, opacity } = props;
@@ -36,6 +39,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
       if (areaRef.current) areaRef.current.scrollTop = 0;
     },
     () => zoom,
+    () => pagesNearView(),
   );
   const pages = pdf.status === "ready" ? pdf.pages : null;
   const headStart = pdf.status === "ready" ? pdf.headStart : null;
@@ -47,6 +51,8 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const positions = useRef<PagePosition[]>([]);
   const lastScrollTop = useRef(0);
   const showingCurrent = useRef(false);
+  // A page gone to while sizes still arrive: each correction aims the scroll at it again.
+  const goal = useRef<{ page: number; until: number } | null>(null);
   showingCurrent.current = pdf.status === "ready" && pdf.current;
   const shownDocument = pdf.status === "ready" && pdf.current ? pdf.document : null;
   const outline = useOutline(shownDocument);
@@ -69,6 +75,15 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     return ref;
   };
 
+  // The pages in view and a screen's worth either side: their sizes are learned first.
+  const pagesNearView = () => {
+    const area = areaRef.current;
+    if (!area) return [];
+    const reach = area.clientHeight;
+    const near = visiblePages(positions.current, area.scrollTop - reach, area.scrollTop + 2 * reach);
+    return goal.current ? [goal.current.page, ...near] : near;
+  };
+
   const updateViewport = useCallback(() => {
     const area = areaRef.current;
     if (!area) return;
@@ -80,16 +95,28 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   }, [queue]);
 
   // Pages stand in one column with the area's padding above and its gap between them.
+  const laidOut = useRef<{ load: object | null; zoom: number }>({ load: null, zoom });
   useLayoutEffect(() => {
     const area = areaRef.current;
-    if (!area || !pages) {
+    if (!area || !pages || pdf.status !== "ready") {
       positions.current = [];
+      laidOut.current = { load: null, zoom };
       return;
     }
     const style = getComputedStyle(area);
     const padding = Number.parseFloat(style.paddingTop) || 0;
     const gap = Number.parseFloat(style.rowGap) || 0;
-    positions.current = layoutPages(pages.map((page) => page.height), zoom, padding, gap);
+    const next = layoutPages(pages.map((page) => page.height), zoom, padding, gap);
+    // Sizes arriving for the same document at the same zoom move the frames
+    // above the view: the page at the top of the view stays where it is on screen.
+    const correcting = laidOut.current.load === pdf.load && laidOut.current.zoom === zoom;
+    const aim = goal.current && goal.current.until > performance.now() ? goal.current.page : null;
+    if (correcting && aim === null) area.scrollTop = keptScrollTop(positions.current, next, area.scrollTop);
+    positions.current = next;
+    if (correcting && aim !== null && next[aim - 1]) {
+      area.scrollTo({ top: next[aim - 1].offset - pageScrollMargin, behavior: "smooth" });
+    }
+    laidOut.current = { load: pdf.load, zoom };
     updateViewport();
   }, [pages, zoom, updateViewport]);
 
@@ -113,10 +140,15 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
       updateViewport();
     };
     area.addEventListener("scroll", onScroll, { passive: true });
+    // The reader taking the scroll over ends any aim at a page gone to.
+    const release = () => (goal.current = null);
+    const takeovers = ["wheel", "pointerdown", "keydown"] as const;
+    for (const type of takeovers) area.addEventListener(type, release, { passive: true });
     const resize = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(updateViewport);
     resize?.observe(area);
     return () => {
       area.removeEventListener("scroll", onScroll);
+      for (const type of takeovers) area.removeEventListener(type, release);
       resize?.disconnect();
     };
   }, [pages, updateViewport]);
@@ -159,6 +191,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     if (!element || !area) return;
     const offset = element.getBoundingClientRect().top - area.getBoundingClientRect().top - area.clientTop + area.scrollTop;
     area.scrollTo({ top: offset - pageScrollMargin, behavior });
+    goal.current = { page: pageNumber, until: performance.now() + goalKept };
   };
 
   useEffect(() => {
