@@ -8,7 +8,7 @@
 namespace kest {
 
 namespace {
-constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kAllowed{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kAllowed{{
     {"dialog", "open"},
     {"dialog", "save"},
     {"dialog", "message"},
@@ -21,12 +21,21 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kAllowed
     {"pdf", "annotate"},
     {"window", "startDragging"},
     {"window", "toggleMaximize"},
+    {"window", "toggleFullscreen"},
+    {"window", "leaveFullscreen"},
     {"app", "info"},
+    {"launch", "takeFiles"},
+    {"recent", "record"},
+    {"recent", "list"},
+    {"recent", "open"},
+    {"recent", "remove"},
     // Exists only under automation, where end-to-end tests answer the dialogs.
     {"automation", "queueDialogAnswers"},
     {"automation", "dialogRequests"},
     {"automation", "dropFiles"},
     {"automation", "openedLinks"},
+    {"automation", "useNativeOpenDialog"},
+    {"automation", "nativeDialog"},
 }};
 }  // namespace
 

@@ -21,6 +21,9 @@ class ScriptedDialogs final : public DialogProvider {
 
   // A path, or nothing for "the user cancelled".
   void queue_answer(std::optional<std::string> answer) { answers_.push_back(std::move(answer)); }
+  // From now on open dialogs are the real ones of `real`, answered by real input;
+  // their requests are still recorded.
+  void hand_open_dialogs_to(DialogProvider* real) { real_open_ = real; }
   const Json& requests() const { return requests_; }
 
  private:
@@ -28,6 +31,7 @@ class ScriptedDialogs final : public DialogProvider {
 
   std::deque<std::optional<std::string>> answers_;
   Json requests_ = Json::array();
+  DialogProvider* real_open_ = nullptr;
 };
 
 // What else a test may do or observe under automation, supplied by the platform.
@@ -36,6 +40,10 @@ struct AutomationHooks {
   std::function<void(const std::vector<std::string>&)> drop_files;
   // The links the app handed to the system's default handler, in order.
   std::function<Json()> opened_links;
+  // The platform's own dialogs, for a test that drives them with real input.
+  DialogProvider* native_dialogs = nullptr;
+  // The native dialog shown now ({filters: [names], selected: name}), or null.
+  std::function<Json()> native_dialog;
 };
 
 // The "automation" service through which the test drives ScriptedDialogs.

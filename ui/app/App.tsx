@@ -3,12 +3,15 @@
 import { useLayoutEffect, useMemo, useState } from "preact/hooks";
 import { AboutDialog } from "../chrome/AboutDialog";
 import { Toolbar } from "../chrome/Toolbar";
+import { openRecentFile, useRecentFileRecording } from "../chrome/recent/recentFileActions";
 import { WelcomeScreen } from "../chrome/WelcomeScreen";
 import { NotesPane } from "../notes/NotesPane";
 import { PdfDocumentView } from "../viewer/document/PdfDocumentView";
 import { ImageView } from "../viewer/image/ImageView";
 import { createDefaultWorkspace } from "./defaultWorkspace";
 import { useFileDrops } from "./fileDrops";
+import { useFullscreenKeys } from "./fullscreenKeys";
+import { useHandedOverFiles } from "./handedOverFiles";
 import { useKeyCommands } from "./keyCommands";
 import { brushCursor, selectionColor } from "./markStyle";
 import { Notice } from "./Notice";
@@ -57,6 +60,9 @@ export function App({ workspace: given }: AppProps) {
     setAboutOpen,
   });
   useFileDrops(workspace.openDroppedFile);
+  useHandedOverFiles(workspace.openGrantedFile);
+  useFullscreenKeys();
+  useRecentFileRecording(openDocument);
 
   const filteredAnnotations = useMemo(() => filterAnnotations(annotations, searchQuery), [annotations, searchQuery]);
   const hasMarks = openDocument !== null && annotations.length > 0;
@@ -122,7 +128,10 @@ export function App({ workspace: given }: AppProps) {
           ) : documentViewProps && fileType === "image" ? (
             <ImageView {...documentViewProps} />
           ) : (
-            <WelcomeScreen onOpen={workspace.openFile} />
+            <WelcomeScreen
+              onOpen={workspace.openFile}
+              onOpenRecent={(path) => void openRecentFile(path, workspace.openGrantedFile)}
+            />
           )}
           <Notice notice={state.notice} onDismiss={workspace.dismissNotice} />
         </main>

@@ -10,6 +10,7 @@ namespace {
 struct PendingChooser {
   GObjectPtr<GtkFileChooserNative> chooser;
   DialogAnswer answer;
+  GtkFileChooserNative** showing;
 };
 
 void add_filters(GtkFileChooser* chooser, const std::vector<DialogFilter>& filters) {
@@ -23,6 +24,7 @@ void add_filters(GtkFileChooser* chooser, const std::vector<DialogFilter>& filte
 
 void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
   std::unique_ptr<PendingChooser> pending(static_cast<PendingChooser*>(data));
+  if (*pending->showing == pending->chooser.get()) *pending->showing = nullptr;
   std::optional<std::string> path;
   if (response == GTK_RESPONSE_ACCEPT) {
     GObjectPtr<GFile> file(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)));
@@ -36,7 +38,7 @@ void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
 
 void run(GtkWindow* parent, GtkFileChooserAction action, const std::string& title,
          const std::vector<DialogFilter>& filters, const std::string* proposed_name,
-         DialogAnswer answer) {
+         DialogAnswer answer, GtkFileChooserNative** showing) {
   const bool saving = action == GTK_FILE_CHOOSER_ACTION_SAVE;
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
       title.empty() ? (saving ? "Save" : "Open") : title.c_str(), parent, action,
@@ -44,7 +46,9 @@ void run(GtkWindow* parent, GtkFileChooserAction action, const std::string& titl
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
   add_filters(GTK_FILE_CHOOSER(chooser), filters);
   if (proposed_name) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), proposed_name->c_str());
-  auto* pending = new PendingChooser{GObjectPtr<GtkFileChooserNative>(chooser), std::move(answer)};
+  auto* pending =
+      new PendingChooser{GObjectPtr<GtkFileChooserNative>(chooser), std::move(answer), showing};
+  *showing = chooser;
   g_signal_connect(chooser, "response", G_CALLBACK(on_response), pending);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
@@ -53,12 +57,27 @@ void run(GtkWindow* parent, GtkFileChooserAction action, const std::string& titl
 
 void NativeDialogs::open(const OpenDialogRequest& request, DialogAnswer answer) {
   run(parent_, GTK_FILE_CHOOSER_ACTION_OPEN, request.title, request.filters, nullptr,
-      std::move(answer));
+      std::move(answer), &showing_);
 }
 
 void NativeDialogs::save(const SaveDialogRequest& request, DialogAnswer answer) {
   run(parent_, GTK_FILE_CHOOSER_ACTION_SAVE, request.title, request.filters,
-      &request.proposed_name, std::move(answer));
+      &request.proposed_name, std::move(answer), &showing_);
+}
+
+Json NativeDialogs::describe_showing() const {
+  if (!showing_) return Json(nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(showing_);
+  Json names = Json::array();
+  GObjectPtr<GListModel> filters(gtk_file_chooser_get_filters(chooser));
+  for (guint i = 0; filters && i < g_list_model_get_n_items(filters.get()); ++i) {
+    GObjectPtr<GtkFileFilter> filter(GTK_FILE_FILTER(g_list_model_get_item(filters.get(), i)));
+    const char* name = gtk_file_filter_get_name(filter.get());
+    names.push_back(name ? name : "");
+  }
+  GtkFileFilter* selected = gtk_file_chooser_get_filter(chooser);
+  const char* selected_name = selected ? gtk_file_filter_get_name(selected) : nullptr;
+  return Json{{"filters", names}, {"selected", selected_name ? Json(selected_name) : Json(nullptr)}};
 }
 
 void NativeDialogs::message(const MessageDialogRequest& request, std::function<void()> done) {

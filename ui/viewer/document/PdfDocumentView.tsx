@@ -5,7 +5,8 @@ import { RenderQueue } from "../render/renderQueue";
 import { currentPageAt, layoutPages, pageScrollMargin, visiblePages, type PagePosition } from "./pageLayout";
 import { usePdfDocument } from "./usePdfDocument";
 import { ViewerControls } from "./ViewerControls";
-import { defaultZoom, zoomIn, zoomOut } from "./zoom";
+import { clampZoom, defaultZoom, zoomIn, zoomOut } from "./zoom";
+import { useReadingPosition } from "../position/useReadingPosition";
 import type { DocumentViewProps } from "../documentViewProps";
 import "./viewer.css";
 
@@ -39,6 +40,8 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const lastScrollTop = useRef(0);
   const showingCurrent = useRef(false);
   showingCurrent.current = pdf.status === "ready" && pdf.current;
+  // A page to show once the layout at a restored zoom is in place.
+  const restoringPage = useRef<number | null>(null);
 
   const elementRef = (pageNumber: number) => {
     let ref = elementRefs.get(pageNumber);
@@ -71,6 +74,12 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     const gap = Number.parseFloat(style.rowGap) || 0;
     positions.current = layoutPages(pages.map((page) => page.height), zoom, padding, gap);
     updateViewport();
+    const restoring = restoringPage.current;
+    if (restoring !== null) {
+      restoringPage.current = null;
+      // Pages on screen take the new zoom in their own renders: measure once those are done.
+      requestAnimationFrame(() => goToPage(restoring, "instant"));
+    }
   }, [pages, zoom, updateViewport]);
 
   // The pages on screen may belong to a document that a reload has already released.
@@ -126,13 +135,27 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     [pages, queue],
   );
 
-  const goToPage = (pageNumber: number) => {
+  const goToPage = (pageNumber: number, behavior: ScrollBehavior = "smooth") => {
     const element = registry.get(pageNumber);
     const area = areaRef.current;
     if (!element || !area) return;
     const offset = element.getBoundingClientRect().top - area.getBoundingClientRect().top - area.clientTop + area.scrollTop;
-    area.scrollTo({ top: offset - pageScrollMargin, behavior: "smooth" });
+    area.scrollTo({ top: offset - pageScrollMargin, behavior });
   };
+
+  useReadingPosition({
+    filePath,
+    fileData,
+    pageCount: pages && pdf.status === "ready" && pdf.current ? pages.length : null,
+    currentPage,
+    zoom,
+    restore: (position) => {
+      const restoredZoom = clampZoom(position.zoom);
+      if (restoredZoom === zoom) return goToPage(position.page, "instant");
+      restoringPage.current = position.page;
+      setZoom(restoredZoom);
+    },
+  });
 
   useEffect(() => {
     if (jumpKey == null || jumpToPage == null || jumpToPage < 1 || !showingCurrent.current) return;
