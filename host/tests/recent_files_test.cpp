@@ -31,7 +31,8 @@ class RecentFilesTest : public ::testing::Test {
 
   std::vector<std::string> listed_paths() {
     std::vector<std::string> paths;
-    for (const auto& f : recent.list().value()) paths.push_back(f.path);
+    auto listed = recent.list();
+    for (const auto& f : listed.value()) paths.push_back(f.path);
     return paths;
   }
 

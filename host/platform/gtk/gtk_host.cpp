@@ -165,6 +165,9 @@ Result<void> run_host(const HostBuilder& builder, const AppContext& context,
   // The same database file as the page's marks ("sqlite:kest.db").
   state.recent = std::make_unique<RecentFiles>(state.dirs.config / "kest.db", g_get_home_dir());
 
+  // The window's class on X11 is the program's name: the launcher's StartupWMClass
+  // and the docks that group windows by it expect the application id.
+  g_set_prgname(std::string(context.config->identifier).c_str());
   gtk::GObjectPtr<GtkApplication> app(gtk_application_new(
       std::string(context.config->identifier).c_str(), application_flags(options)));
   g_signal_connect(app.get(), "activate", G_CALLBACK(on_activate), &state);
