@@ -9,8 +9,11 @@
 #include "platform/host_runner.h"
 #include "services/dialog_service.h"
 #include "services/file_service.h"
+#include "services/identity/identity_service.h"
+#include "services/image_service.h"
 #include "services/pdf_service.h"
 #include "services/sql_service.h"
+#include "services/text_index_service.h"
 
 int main(int argc, char** argv) {
   auto options = kest::parse_launch_options(argc, argv);
@@ -30,6 +33,9 @@ int main(int argc, char** argv) {
       .plugin(kest::make_file_service)
       .plugin(kest::make_sql_service)
       .plugin(kest::make_pdf_service)
+      .plugin(kest::make_identity_service)
+      .plugin(kest::make_text_index_service)
+      .plugin(kest::make_image_service)
       .setup([] { return kest::Result<void>{}; });
 
   kest::StartupSteps steps;

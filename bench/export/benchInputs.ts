@@ -42,6 +42,10 @@ export function longDocument(pageCount: number): Uint8Array {
 }
 
 export interface BenchMark {
+  id: string;
+  note: string;
+  createdAt: string;
+  updatedAt: string;
   page: number;
   type: "highlight" | "draw" | "region";
   color: string;
@@ -53,7 +57,22 @@ export interface BenchMark {
 
 const colors = ["#E8A547", "#1E6FD9", "#3A7D44", "#C2410C", "#7C3AED", "#0F766E"];
 
+// What only the annotations carry: an id, a note, the times.
+function identity(index: number) {
+  const time = new Date(Date.UTC(2024, 2, 5, 7, 8, 9) + index * 1000).toISOString();
+  return {
+    id: `00000000-0000-4000-8000-${String(index).padStart(12, "0")}`,
+    note: index % 2 ? `Note ${index}: see (page) notes \\ résumé` : "",
+    createdAt: time,
+    updatedAt: time,
+  };
+}
+
 function mark(index: number, page: number): BenchMark {
+  return { ...identity(index), ...shape(index, page) };
+}
+
+function shape(index: number, page: number): Omit<BenchMark, keyof ReturnType<typeof identity>> {
   const color = colors[index % colors.length]!;
   const top = 0.05 + ((index * 0.037) % 0.85);
   switch (index % 3) {

@@ -1,6 +1,6 @@
 // Runs the annotated PDF writer on a document and marks read from files, as the
 // pdf service does, and prints its times and the process's memory as one JSON line.
-//   kest_export_bench DOCUMENT.pdf MARKS.json OUTPUT.pdf RUNS
+//   kest_export_bench DOCUMENT.pdf MARKS.json OUTPUT.pdf RUNS [painted|annotations]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -36,10 +36,14 @@ long peak_resident_kib() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::cerr << "usage: kest_export_bench DOCUMENT.pdf MARKS.json OUTPUT.pdf RUNS\n";
+  const std::string form = argc == 6 ? argv[5] : "painted";
+  if ((argc != 5 && argc != 6) || (form != "painted" && form != "annotations")) {
+    std::cerr << "usage: kest_export_bench DOCUMENT.pdf MARKS.json OUTPUT.pdf RUNS "
+                 "[painted|annotations]\n";
     return 2;
   }
+  kest::PdfWriterOptions options = kest::pdf_writer_options(kest::builtin_config());
+  options.form = form == "annotations" ? kest::MarksForm::annotations : kest::MarksForm::painted;
   const std::string document = read_file(argv[1]);
   const kest::Json marks = kest::Json::parse(read_file(argv[2]));
   const int runs = std::stoi(argv[4]);
@@ -50,8 +54,7 @@ int main(int argc, char** argv) {
   std::size_t output_bytes = 0;
   for (int run = 0; run < runs; ++run) {
     const auto begun = std::chrono::steady_clock::now();
-    auto annotated =
-        kest::annotate_pdf(document, marks, kest::pdf_writer_options(kest::builtin_config()));
+    auto annotated = kest::annotate_pdf(document, marks, options);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begun;
     if (!annotated) {
       std::cerr << "kest_export_bench: " << annotated.error() << "\n";

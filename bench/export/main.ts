@@ -1,6 +1,7 @@
 // Annotated PDF export: Kest's writer (qpdf, in the host) and pdf-lib in Node
 // paint the same marks into the same long document, each in its own process;
-// time per export and the process's peak memory, side by side.
+// time per export and the process's peak memory, side by side. Kest's writer
+// also writes the same marks as standard annotations, beside its painted export.
 //   KEST_EXPORT_BENCH  the bench program (default: <build>/bench/export/kest_export_bench)
 //   KEST_BENCH_SMALL=1 a small document (the CI smoke check); KEST_BENCH_RUNS runs per side
 import { execFileSync } from "node:child_process";
@@ -39,8 +40,8 @@ writeFileSync(marksPath, JSON.stringify(spreadMarks(markCount, markedPages, page
 const work = `${pageCount} pages (${(document.length / 1024).toFixed(0)} KiB), ${markCount} marks on ${markedPages} pages`;
 const mib = (kib: number) => kib / 1024;
 
-function run(command: string, args: string[]): Measured | { missing: true } {
-  const out = execFileSync(command, [...args, documentPath, marksPath, join(folder, "out.pdf"), String(runs)], {
+function run(command: string, args: string[], after: string[] = []): Measured | { missing: true } {
+  const out = execFileSync(command, [...args, documentPath, marksPath, join(folder, "out.pdf"), String(runs), ...after], {
     encoding: "utf8",
     stdio: ["ignore", "pipe", "inherit"],
   });
@@ -58,6 +59,7 @@ function reportSide(who: string, measured: Measured): void {
 try {
   if (existsSync(benchProgram)) {
     reportSide("Kest writer", run(benchProgram, []) as Measured);
+    reportSide("Kest writer, marks as annotations", run(benchProgram, [], ["annotations"]) as Measured);
   } else {
     console.log(`Kest writer: ${benchProgram} is not built (cmake target kest_export_bench)`);
   }

@@ -8,6 +8,7 @@ import { Kest } from "../../tests/e2e/support/kest";
 import { openThroughDialog } from "../../tests/e2e/support/page";
 import { report } from "../support/report";
 import { writeImageDocument, writeTextDocument } from "./documents";
+import { outlineBenchmark } from "./outline";
 import { webProcessResidentMiB } from "./webProcessMemory";
 
 const small = process.env.KEST_BENCH_SMALL === "1";
@@ -85,3 +86,5 @@ for (const { kind, pages, make } of documents) {
     await kest.quit();
   }
 }
+
+await outlineBenchmark(folder, small);

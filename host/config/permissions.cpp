@@ -2,13 +2,13 @@
 // operation without an implementation would be a promise the host cannot keep.
 #include "config/permissions.h"
 
-#include <array>
 #include <utility>
 
 namespace kest {
 
 namespace {
-constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kAllowed{{
+// A plain array, so that adding an operation is one line.
+constexpr std::pair<std::string_view, std::string_view> kAllowed[] = {
     {"dialog", "open"},
     {"dialog", "save"},
     {"dialog", "message"},
@@ -19,6 +19,12 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kAllowed
     {"sql", "select"},
     {"sql", "close"},
     {"pdf", "annotate"},
+    {"textIndex", "open"},
+    {"textIndex", "store"},
+    {"textIndex", "search"},
+    {"identity", "fingerprint"},
+    {"identity", "exists"},
+    {"image", "decodeTiff"},
     {"window", "startDragging"},
     {"window", "toggleMaximize"},
     {"window", "toggleFullscreen"},
@@ -36,7 +42,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 26> kAllowed
     {"automation", "openedLinks"},
     {"automation", "useNativeOpenDialog"},
     {"automation", "nativeDialog"},
-}};
+};
 }  // namespace
 
 bool page_may_call(std::string_view service, std::string_view op) {

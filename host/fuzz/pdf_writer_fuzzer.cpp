@@ -1,6 +1,7 @@
 // libFuzzer target: a document and its marks through the PDF writer. An input
 // is the marks as JSON, one NUL byte, then the document; an input without a
 // NUL byte is all document, painted with one mark of each kind on pages 1 to 3.
+// Each input goes through both forms of the export: painted, and as annotations.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -46,9 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     marks = Json::parse(input.substr(0, split), nullptr, /*allow_exceptions=*/false);
     document = input.substr(split + 1);
   }
-  const kest::PdfWriterOptions options{
-      .software = "Kest", .now = std::chrono::system_clock::time_point(), .static_id = true};
-  auto annotated = kest::annotate_pdf(document, marks, options);
-  if (annotated) expect_readable(annotated.value());
+  for (auto form : {kest::MarksForm::painted, kest::MarksForm::annotations}) {
+    const kest::PdfWriterOptions options{.software = "Kest",
+                                         .now = std::chrono::system_clock::time_point(),
+                                         .static_id = true,
+                                         .form = form};
+    auto annotated = kest::annotate_pdf(document, marks, options);
+    if (annotated) expect_readable(annotated.value());
+  }
   return 0;
 }

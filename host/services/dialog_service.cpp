@@ -41,6 +41,43 @@ Result<std::vector<DialogFilter>> filters_of(std::string_view op, const Json& ar
   return filters;
 }
 
+// [{id, label, options: [{id, label}], selected}]: the selected option must be one of them.
+Result<std::vector<DialogChoice>> choices_of(const Json& args) {
+  const std::string shape =
+      invalid("save", "choices must be a list of {id, label, options: [{id, label}], selected}");
+  std::vector<DialogChoice> choices;
+  auto field = args.find("choices");
+  if (field == args.end() || field->is_null()) return choices;
+  if (!field->is_array()) return fail(shape);
+  auto text = [](const Json& object, const char* key) -> const std::string* {
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+  };
+  for (const Json& item : *field) {
+    if (!item.is_object()) return fail(shape);
+    const std::string* id = text(item, "id");
+    const std::string* label = text(item, "label");
+    const std::string* selected = text(item, "selected");
+    auto options = item.find("options");
+    if (!id || !label || !selected || options == item.end() || !options->is_array() ||
+        options->empty()) {
+      return fail(shape);
+    }
+    DialogChoice choice{*id, *label, {}, *selected};
+    bool selected_offered = false;
+    for (const Json& option : *options) {
+      if (!option.is_object() || !text(option, "id") || !text(option, "label")) return fail(shape);
+      choice.options.push_back({*text(option, "id"), *text(option, "label")});
+      selected_offered = selected_offered || choice.options.back().id == *selected;
+    }
+    if (!selected_offered) {
+      return fail(invalid("save", "the selected option of " + *id + " is not one of its options"));
+    }
+    choices.push_back(std::move(choice));
+  }
+  return choices;
+}
+
 class DialogService final : public Service {
  public:
   explicit DialogService(const HostEnvironment& env) : env_(env) {}
@@ -70,9 +107,19 @@ class DialogService final : public Service {
     if (!proposed) return reply(fail(proposed.error()));
     auto filters = filters_of("save", args);
     if (!filters) return reply(fail(filters.error()));
-    env_.dialogs->save(
-        {std::move(title.value()), std::move(proposed.value()), std::move(filters.value())},
-        granting_answer(std::move(reply)));
+    auto choices = choices_of(args);
+    if (!choices) return reply(fail(choices.error()));
+    const bool with_choices = !choices.value().empty();
+    env_.dialogs->save({std::move(title.value()), std::move(proposed.value()),
+                        std::move(filters.value()), std::move(choices.value())},
+                       [granted = env_.granted, reply = std::move(reply),
+                        with_choices](std::optional<SavedFile> saved) {
+                         if (!saved) return reply(Json(nullptr));
+                         granted->grant(saved->path);
+                         // A plain path for a plain dialog, as the page has always read it.
+                         if (!with_choices) return reply(Json(saved->path));
+                         reply(Json{{"path", saved->path}, {"choices", saved->choices}});
+                       });
   }
 
   void message(const Json& args, Reply reply) {

@@ -1,4 +1,4 @@
-// The writer's request as JSON: {marks, software, now (ms since 1970), staticId}.
+// The writer's request as JSON: {marks, software, now (ms since 1970), staticId, form}.
 #include "services/pdf_child_protocol.h"
 
 #include <chrono>
@@ -12,7 +12,8 @@ std::string encode_request(const Json& marks, const PdfWriterOptions& options) {
   const Json request{{"marks", marks},
                      {"software", options.software},
                      {"now", static_cast<std::int64_t>(now.count())},
-                     {"staticId", options.static_id}};
+                     {"staticId", options.static_id},
+                     {"form", options.form == MarksForm::annotations ? "annotations" : "painted"}};
   return request.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -24,9 +25,11 @@ Result<WriterRequest> decode_request(std::string_view text) {
   auto software = request.find("software");
   auto now = request.find("now");
   auto static_id = request.find("staticId");
+  auto form = request.find("form");
   if (marks == request.end() || software == request.end() || !software->is_string() ||
       now == request.end() || !now->is_number_integer() || static_id == request.end() ||
-      !static_id->is_boolean()) {
+      !static_id->is_boolean() || form == request.end() ||
+      (*form != "painted" && *form != "annotations")) {
     return fail(kMalformed);
   }
   const std::chrono::milliseconds since_epoch(now->get<std::int64_t>());
@@ -35,7 +38,8 @@ Result<WriterRequest> decode_request(std::string_view text) {
       .options = {.software = software->get<std::string>(),
                   .now = std::chrono::system_clock::time_point(
                       std::chrono::duration_cast<std::chrono::system_clock::duration>(since_epoch)),
-                  .static_id = static_id->get<bool>()}};
+                  .static_id = static_id->get<bool>(),
+                  .form = *form == "annotations" ? MarksForm::annotations : MarksForm::painted}};
 }
 
 }  // namespace kest::pdf_child

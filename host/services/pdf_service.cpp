@@ -22,6 +22,7 @@ struct AnnotateArgs {
   std::string input;
   std::string output;
   Json marks;
+  MarksForm form;
 };
 
 Result<AnnotateArgs> annotate_args(const Json& args) {
@@ -40,7 +41,15 @@ Result<AnnotateArgs> annotate_args(const Json& args) {
   if (!output) return fail(output.error());
   auto marks = args.find("marks");
   if (marks == args.end() || !marks->is_array()) return fail(call + "marks must be a list");
-  return AnnotateArgs{std::move(input.value()), std::move(output.value()), *marks};
+  // Absent: painted, the export as it has always been.
+  auto form = args.find("form");
+  MarksForm marks_form = MarksForm::painted;
+  if (form != args.end() && *form == "annotations") {
+    marks_form = MarksForm::annotations;
+  } else if (form != args.end() && *form != "painted") {
+    return fail(call + "form must be \"painted\" or \"annotations\"");
+  }
+  return AnnotateArgs{std::move(input.value()), std::move(output.value()), *marks, marks_form};
 }
 
 void reply_on_main(Reply reply, Result<Json> result) {
@@ -61,8 +70,10 @@ void send(BulkChannel* bulk, Args args, const std::shared_ptr<UniqueFd>& output,
   });
 }
 
-Result<std::shared_ptr<UniqueFd>> sealed_request(const Json& marks) {
-  const std::string text = pdf_child::encode_request(marks, pdf_writer_options(builtin_config()));
+Result<std::shared_ptr<UniqueFd>> sealed_request(const Json& marks, MarksForm form) {
+  PdfWriterOptions options = pdf_writer_options(builtin_config());
+  options.form = form;
+  const std::string text = pdf_child::encode_request(marks, options);
   auto request = anonymous_file("kest-pdf-request");
   if (!request) return request;
   if (auto written = write_all(*request.value(), text); !written) return fail(written.error());
@@ -76,7 +87,7 @@ void annotate(BulkChannel* bulk, Writer writer, Args args, std::shared_ptr<Uniqu
   // Sealed before the writer sees it: a web process that kept its descriptor
   // can then neither change nor shorten the bytes while they are read.
   if (auto sealed = seal(*input, size); !sealed) return reply_on_main(reply, fail(sealed.error()));
-  auto request = sealed_request(args->marks);
+  auto request = sealed_request(args->marks, args->form);
   if (!request) return reply_on_main(reply, fail(request.error()));
   auto output = anonymous_file("kest-annotated");
   if (!output) return reply_on_main(reply, fail(output.error()));

@@ -9,9 +9,9 @@
 
 namespace kest {
 
-// "pdf.annotate" {input, output, marks}: takes the document the page holds
+// "pdf.annotate" {input, output, marks, form?}: takes the document the page holds
 // under the transfer key `input`, paints `marks` (annotation records) into a
-// copy of it and hands the new document back under the key `output`; replies
+// copy of it (or, with form "annotations", adds them as standard annotations) and hands the new document back under the key `output`; replies
 // {size} with its length in bytes. Failures (an encrypted or unreadable
 // document, malformed marks, a page that cannot move the bytes, a writer that
 // stopped) are error texts.

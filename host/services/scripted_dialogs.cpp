@@ -1,6 +1,8 @@
 // With no answer queued, a dialog is cancelled, as a user closing it would.
 #include "services/scripted_dialogs.h"
 
+#include <algorithm>
+
 #include "core/main_loop.h"
 
 namespace kest {
@@ -17,10 +19,39 @@ Json answer_json(const std::optional<std::string>& answer) {
   return answer ? Json(*answer) : Json(nullptr);
 }
 
+Json choices_json(const std::vector<DialogChoice>& choices) {
+  Json out = Json::array();
+  for (const auto& c : choices) {
+    Json options = Json::array();
+    for (const auto& o : c.options) options.push_back({{"id", o.id}, {"label", o.label}});
+    out.push_back(
+        {{"id", c.id}, {"label", c.label}, {"options", options}, {"selected", c.selected}});
+  }
+  return out;
+}
+
+// A queued answer: a path, null, or {path, choices: {choice id: option id}}.
+std::optional<ScriptedDialogs::Answer> parse_answer(const Json& a) {
+  if (a.is_null()) return ScriptedDialogs::Answer{};
+  if (a.is_string()) return ScriptedDialogs::Answer{a.get<std::string>(), {}};
+  if (!a.is_object()) return std::nullopt;
+  auto path = a.find("path");
+  auto choices = a.find("choices");
+  if (path == a.end() || !path->is_string()) return std::nullopt;
+  ScriptedDialogs::Answer answer{path->get<std::string>(), {}};
+  if (choices == a.end()) return answer;
+  if (!choices->is_object()) return std::nullopt;
+  for (const auto& [id, option] : choices->items()) {
+    if (!option.is_string()) return std::nullopt;
+    answer.picks[id] = option.get<std::string>();
+  }
+  return answer;
+}
+
 }  // namespace
 
-std::optional<std::string> ScriptedDialogs::next_answer() {
-  if (answers_.empty()) return std::nullopt;
+ScriptedDialogs::Answer ScriptedDialogs::next_answer() {
+  if (answers_.empty()) return {};
   auto answer = std::move(answers_.front());
   answers_.pop_front();
   return answer;
@@ -32,18 +63,35 @@ void ScriptedDialogs::open(const OpenDialogRequest& request, DialogAnswer answer
                          {"filters", filters_json(request.filters)}, {"answer", "native"}});
     return real_open_->open(request, std::move(answer));
   }
-  auto chosen = next_answer();
+  auto chosen = next_answer().path;
   requests_.push_back({{"kind", "open"}, {"title", request.title},
                        {"filters", filters_json(request.filters)}, {"answer", answer_json(chosen)}});
   post_to_main([answer = std::move(answer), chosen] { answer(chosen); });
 }
 
-void ScriptedDialogs::save(const SaveDialogRequest& request, DialogAnswer answer) {
-  auto chosen = next_answer();
-  requests_.push_back({{"kind", "save"}, {"title", request.title},
-                       {"proposedName", request.proposed_name},
-                       {"filters", filters_json(request.filters)}, {"answer", answer_json(chosen)}});
-  post_to_main([answer = std::move(answer), chosen] { answer(chosen); });
+void ScriptedDialogs::save(const SaveDialogRequest& request, SaveDialogAnswer answer) {
+  auto next = next_answer();
+  std::optional<SavedFile> saved;
+  if (next.path) {
+    saved = SavedFile{*next.path, {}};
+    // Like the native combo: only offered options can be picked, the rest keep their selection.
+    for (const auto& choice : request.choices) {
+      auto pick = next.picks.find(choice.id);
+      const bool offered = pick != next.picks.end() &&
+                           std::any_of(choice.options.begin(), choice.options.end(),
+                                       [&](const auto& o) { return o.id == pick->second; });
+      saved->choices[choice.id] = offered ? pick->second : choice.selected;
+    }
+  }
+  Json record{{"kind", "save"}, {"title", request.title},
+              {"proposedName", request.proposed_name},
+              {"filters", filters_json(request.filters)}, {"answer", answer_json(next.path)}};
+  if (!request.choices.empty()) {
+    record["choices"] = choices_json(request.choices);
+    record["chosen"] = saved ? Json(saved->choices) : Json(nullptr);
+  }
+  requests_.push_back(std::move(record));
+  post_to_main([answer = std::move(answer), saved] { answer(saved); });
 }
 
 void ScriptedDialogs::message(const MessageDialogRequest& request, std::function<void()> done) {
@@ -62,15 +110,15 @@ class AutomationService final : public Service {
   void call(std::string_view op, const Json& args, Reply reply) override {
     if (op == "queueDialogAnswers") {
       auto answers = args.find("answers");
-      if (answers == args.end() || !answers->is_array()) {
-        return reply(fail("answers must be an array of paths or nulls"));
-      }
+      constexpr const char* kShape = "answers must be paths, nulls or {path, choices}";
+      if (answers == args.end() || !answers->is_array()) return reply(fail(kShape));
+      std::vector<ScriptedDialogs::Answer> parsed;
       for (const auto& a : *answers) {
-        if (!a.is_string() && !a.is_null()) return reply(fail("answers must be paths or nulls"));
+        auto answer = parse_answer(a);
+        if (!answer) return reply(fail(kShape));
+        parsed.push_back(std::move(*answer));
       }
-      for (const auto& a : *answers) {
-        dialogs_.queue_answer(a.is_string() ? std::optional(a.get<std::string>()) : std::nullopt);
-      }
+      for (auto& a : parsed) dialogs_.queue_answer(std::move(a));
       return reply(Json(nullptr));
     }
     if (op == "dialogRequests") return reply(dialogs_.requests());

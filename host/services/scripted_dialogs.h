@@ -16,20 +16,25 @@ namespace kest {
 class ScriptedDialogs final : public DialogProvider {
  public:
   void open(const OpenDialogRequest& request, DialogAnswer answer) override;
-  void save(const SaveDialogRequest& request, DialogAnswer answer) override;
+  void save(const SaveDialogRequest& request, SaveDialogAnswer answer) override;
   void message(const MessageDialogRequest& request, std::function<void()> done) override;
 
-  // A path, or nothing for "the user cancelled".
-  void queue_answer(std::optional<std::string> answer) { answers_.push_back(std::move(answer)); }
   // From now on open dialogs are the real ones of `real`, answered by real input;
   // their requests are still recorded.
   void hand_open_dialogs_to(DialogProvider* real) { real_open_ = real; }
+  // A path, or nothing for "the user cancelled"; a save dialog also takes the
+  // options picked in its choices (the dialog's own selection for the others).
+  struct Answer {
+    std::optional<std::string> path;
+    DialogChoices picks;
+  };
+  void queue_answer(Answer answer) { answers_.push_back(std::move(answer)); }
   const Json& requests() const { return requests_; }
 
  private:
-  std::optional<std::string> next_answer();
+  Answer next_answer();
 
-  std::deque<std::optional<std::string>> answers_;
+  std::deque<Answer> answers_;
   Json requests_ = Json::array();
   DialogProvider* real_open_ = nullptr;
 };

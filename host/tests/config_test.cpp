@@ -47,9 +47,11 @@ TEST(Permissions, OnlyListedOperations) {
   for (const Case& c : {Case{"dialog", "open", true}, Case{"dialog", "save", true},
                         Case{"dialog", "message", true}, Case{"fs", "read", true},
                         Case{"fs", "write", true}, Case{"sql", "load", true},
-                        Case{"sql", "close", true}, Case{"fs", "remove", false},
+                        Case{"sql", "close", true}, Case{"identity", "fingerprint", true},
+                        Case{"identity", "exists", true}, Case{"fs", "remove", false},
                         Case{"shell", "exec", false}, Case{"", "", false},
-                        Case{"FS", "read", false}}) {
+                        Case{"FS", "read", false}, Case{"textIndex", "search", true},
+                        Case{"textIndex", "close", false}}) {
     EXPECT_EQ(page_may_call(c.service, c.op), c.allowed) << c.service << "." << c.op;
   }
 }

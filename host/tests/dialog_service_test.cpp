@@ -58,6 +58,39 @@ TEST_F(DialogServiceTest, SaveProposesTheNameAndGrantsTheNewPath) {
   EXPECT_TRUE(granted.check(at("paper-annotated.pdf")).ok());
 }
 
+const Json kMarksChoice = R"([{"id": "marks", "label": "Marks", "selected": "painted",
+    "options": [{"id": "painted", "label": "Marks drawn into the pages"},
+                {"id": "annotations", "label": "Marks as annotations"}]}])"_json;
+
+TEST_F(DialogServiceTest, SaveOffersChoicesAndAnswersThePathWithTheOptionsChosen) {
+  struct Case {
+    std::optional<DialogChoices> picked;
+    std::string chosen;
+  };
+  for (const Case& c : {Case{std::nullopt, "painted"}, Case{DialogChoices{{"marks", "annotations"}},
+                                                            "annotations"}}) {
+    dialogs.answers.push_back(at("paper-annotated.pdf"));
+    if (c.picked) dialogs.picks.push_back(*c.picked);
+    auto result = call(*service, "save",
+                       {{"defaultPath", "paper-annotated.pdf"}, {"choices", kMarksChoice}});
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result.value(),
+              Json({{"path", at("paper-annotated.pdf")}, {"choices", {{"marks", c.chosen}}}}));
+    const SaveDialogRequest& shown = dialogs.saves.back();
+    ASSERT_EQ(shown.choices.size(), 1u);
+    EXPECT_EQ(shown.choices[0].label, "Marks");
+    EXPECT_EQ(shown.choices[0].selected, "painted");
+    ASSERT_EQ(shown.choices[0].options.size(), 2u);
+    EXPECT_EQ(shown.choices[0].options[1].label, "Marks as annotations");
+  }
+  EXPECT_TRUE(granted.check(at("paper-annotated.pdf")).ok());
+
+  dialogs.answers.push_back(std::nullopt);
+  auto cancelled = call(*service, "save", {{"defaultPath", "a.pdf"}, {"choices", kMarksChoice}});
+  ASSERT_TRUE(cancelled.ok());
+  EXPECT_TRUE(cancelled.value().is_null());
+}
+
 TEST_F(DialogServiceTest, CancelAnswersNullAndGrantsNothing) {
   test::write_text(dir / "paper.pdf", "%PDF");
   dialogs.answers.push_back(std::nullopt);
@@ -97,6 +130,20 @@ TEST_F(DialogServiceTest, MalformedCallsGetAnErrorTextAndShowNoDialog) {
            Case{"save",
                 {{"defaultPath", true}},
                 "invalid arguments for dialog.save: defaultPath must be a string"},
+           Case{"save",
+                {{"choices", "marks"}},
+                "invalid arguments for dialog.save: choices must be a list of "
+                "{id, label, options: [{id, label}], selected}"},
+           Case{"save",
+                {{"choices", {{{"id", "marks"}, {"label", "Marks"}, {"selected", "a"},
+                               {"options", Json::array()}}}}},
+                "invalid arguments for dialog.save: choices must be a list of "
+                "{id, label, options: [{id, label}], selected}"},
+           Case{"save",
+                {{"choices", {{{"id", "marks"}, {"label", "Marks"}, {"selected", "stamps"},
+                               {"options", {{{"id", "painted"}, {"label", "Painted"}}}}}}}},
+                "invalid arguments for dialog.save: the selected option of marks is not one of "
+                "its options"},
            Case{"message",
                 {{"title", "t"}, {"message", {1, 2}}},
                 "invalid arguments for dialog.message: message must be a string"},

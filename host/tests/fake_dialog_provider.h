@@ -14,6 +14,8 @@ namespace kest::test {
 class FakeDialogProvider final : public DialogProvider {
  public:
   std::deque<std::optional<std::string>> answers;  // a path, or nullopt for cancel
+  // Options the person picks in the next save dialogs; the dialog's own selection otherwise.
+  std::deque<DialogChoices> picks;
   std::vector<OpenDialogRequest> opens;
   std::vector<SaveDialogRequest> saves;
   std::vector<MessageDialogRequest> messages;
@@ -22,9 +24,18 @@ class FakeDialogProvider final : public DialogProvider {
     opens.push_back(request);
     respond(std::move(answer));
   }
-  void save(const SaveDialogRequest& request, DialogAnswer answer) override {
+  void save(const SaveDialogRequest& request, SaveDialogAnswer answer) override {
     saves.push_back(request);
-    respond(std::move(answer));
+    DialogChoices chosen;
+    for (const auto& choice : request.choices) chosen[choice.id] = choice.selected;
+    if (!picks.empty()) {
+      for (const auto& [id, option] : picks.front()) chosen[id] = option;
+      picks.pop_front();
+    }
+    respond([answer = std::move(answer), chosen](std::optional<std::string> path) {
+      if (!path) return answer(std::nullopt);
+      answer(SavedFile{*path, chosen});
+    });
   }
   void message(const MessageDialogRequest& request, std::function<void()> done) override {
     messages.push_back(request);

@@ -93,6 +93,25 @@ TEST_F(PdfServiceTest, PaintsTheMarksIntoACopyAndHandsItToThePage) {
       std::string(builtin_config().product_name) + " " + std::string(builtin_config().version));
 }
 
+TEST_F(PdfServiceTest, AddsTheMarksAsAnnotationsWhenAskedForThem) {
+  bulk.page_buffers["in"] = test::build_pdf({.pages = {test::FixturePage{}}});
+  Json marks = kRegionOnPageOne;
+  marks[0]["id"] = "0f8e2d4c-1b3a-4c5d-8e7f-9a0b1c2d3e4f";
+  marks[0]["note"] = "(see) \\ Résumé 🙂";
+  Json args = annotate_args(marks);
+  args["form"] = "annotations";
+
+  auto result = call(*service, "annotate", args);
+  ASSERT_TRUE(result.ok()) << result.error();
+  auto opened = test::open_pdf(bulk.page_buffers["out"]);
+  EXPECT_EQ(test::content_streams(opened.pages[0]).size(), 1u) << "the content is not painted";
+  QPDFObjectHandle annots = opened.pages[0].getObjectHandle().getKey("/Annots");
+  ASSERT_EQ(annots.getArrayNItems(), 1);
+  EXPECT_EQ(annots.getArrayItem(0).getKey("/Subtype").getName(), "/Square");
+  EXPECT_EQ(annots.getArrayItem(0).getKey("/NM").getUTF8Value(), marks[0]["id"]);
+  EXPECT_EQ(annots.getArrayItem(0).getKey("/Contents").getUTF8Value(), marks[0]["note"]);
+}
+
 TEST_F(PdfServiceTest, CallsInFlightTogetherKeepTheirOwnDocuments) {
   bulk.page_buffers["one"] = test::build_pdf({.pages = {test::FixturePage{}}});
   bulk.page_buffers["three"] =
@@ -242,6 +261,12 @@ TEST_F(PdfServiceTest, MalformedCallsGetAnErrorText) {
            Case{"annotate",
                 {{"input", "i"}, {"output", "o"}, {"marks", "[]"}},
                 "marks must be a list"},
+           Case{"annotate",
+                {{"input", "i"}, {"output", "o"}, {"marks", Json::array()}, {"form", "stamps"}},
+                "form must be \"painted\" or \"annotations\""},
+           Case{"annotate",
+                {{"input", "i"}, {"output", "o"}, {"marks", Json::array()}, {"form", 1}},
+                "form must be \"painted\" or \"annotations\""},
        }) {
     EXPECT_EQ(error_of(call(*service, c.op, c.args)), prefix + c.error) << c.args.dump();
   }

@@ -38,6 +38,50 @@ const cases: Case[] = [
     expect: { shown: [160, 120] },
     pixel: [80, 60, [255, 0, 0]],
   },
+  // TIFFs of print and scanning workflows, decoded by libtiff in the host.
+  {
+    name: "a CMYK TIFF",
+    file: "print.tif",
+    make: (p) => convertImage(p, "-size", "120x80", "xc:red", "-colorspace", "CMYK", "-depth", "8"),
+    expect: { shown: [120, 80] },
+    pixel: [60, 40, [255, 0, 0]],
+  },
+  {
+    name: "a JPEG-compressed TIFF",
+    file: "jpeg.tif",
+    make: (p) => convertImage(p, "-size", "120x80", "xc:blue", "-compress", "JPEG"),
+    expect: { shown: [120, 80] },
+    pixel: [60, 40, [0, 0, 255]],
+  },
+  {
+    name: "a Group 4 fax TIFF",
+    file: "fax.tif",
+    make: (p) => convertImage(p, "-size", "120x80", "xc:white", "-fill", "black", "-draw", "rectangle 0,0 59,79", "-monochrome", "-compress", "Group4"),
+    expect: { shown: [120, 80] },
+    pixel: [20, 40, [0, 0, 0]],
+  },
+  {
+    name: "a 16-bit TIFF",
+    file: "deep.tif",
+    make: (p) => convertImage(p, "-size", "120x80", "xc:lime", "-depth", "16"),
+    expect: { shown: [120, 80] },
+    pixel: [60, 40, [0, 255, 0]],
+  },
+  // Stored 120 × 80 with red on the left, blue on the right, and a tag saying how to turn it.
+  {
+    name: "a TIFF whose Orientation says to turn it a quarter clockwise",
+    file: "turn-right.tif",
+    make: (p) => convertImage(p, "-size", "60x80", "xc:red", "-size", "60x80", "xc:blue", "+append", "-orient", "RightTop"),
+    expect: { shown: [80, 120] },
+    pixel: [40, 10, [255, 0, 0]],
+  },
+  {
+    name: "a TIFF whose Orientation says to turn it a quarter anticlockwise",
+    file: "turn-left.tif",
+    make: (p) => convertImage(p, "-size", "60x80", "xc:red", "-size", "60x80", "xc:blue", "+append", "-orient", "LeftBottom"),
+    expect: { shown: [80, 120] },
+    pixel: [40, 10, [0, 0, 255]],
+  },
   {
     name: "an animated GIF",
     file: "spinner.gif",

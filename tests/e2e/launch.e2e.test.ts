@@ -7,7 +7,7 @@ import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { textPdf } from "./fixtures/pdf";
-import { Kest, kestBinary, newProfile, profileEnv, type Profile } from "./support/kest";
+import { Kest, kestBinary, newProfile, type Profile } from "./support/kest";
 import { openThroughDialog } from "./support/page";
 
 const shown = (name: string, more = "true") =>

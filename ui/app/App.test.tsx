@@ -23,6 +23,16 @@ vi.mock("../host", async () => {
     openDialog: vi.fn(async () => dialogAnswers.shift() ?? null),
     readFile: async (path: string) => new Uint8Array(await readFile(path)),
     sql: sqlite,
+    // The fingerprint as the host computes it, from the real file.
+    fingerprintFile: async (path: string) => {
+      const bytes = await readFile(path);
+      const { createHash } = await import("node:crypto");
+      return { size: bytes.length, modified: "0.0", sha256: createHash("sha256").update(bytes).digest("hex") };
+    },
+    filesExist: async (paths: string[]) => {
+      const { existsSync } = await import("node:fs");
+      return paths.map((path) => existsSync(path));
+    },
     startDragging: vi.fn(async () => {}),
     toggleMaximize: vi.fn(async () => {}),
     takeHandedOverFiles: vi.fn(async () => []),
@@ -56,8 +66,8 @@ async function openThroughWelcome(container: HTMLElement, name: string) {
     click(container.querySelector(".welcome .btn")!);
     await vi.waitFor(() => expect(dialogAnswers).toHaveLength(0));
   });
-  // Let the read and the reload settle.
-  await act(() => new Promise((resolve) => setTimeout(resolve, 50)));
+  // Let the read, the reload and the checks of a newly opened file settle, on a busy machine too.
+  await act(() => new Promise((resolve) => setTimeout(resolve, 500)));
 }
 
 async function openWithKeys(name: string) {
@@ -65,7 +75,7 @@ async function openWithKeys(name: string) {
   await act(async () => {
     window.dispatchEvent(new KeyboardEvent("keydown", { key: "o", ctrlKey: true, bubbles: true, cancelable: true }));
   });
-  await act(() => new Promise((resolve) => setTimeout(resolve, 50)));
+  await act(() => new Promise((resolve) => setTimeout(resolve, 500)));
 }
 
 const workspaceOf = (container: HTMLElement) => container.querySelector<HTMLElement>(".app > .workspace")!;

@@ -8,6 +8,7 @@ import { WelcomeScreen } from "../chrome/WelcomeScreen";
 import { NotesPane } from "../notes/NotesPane";
 import { PdfDocumentView } from "../viewer/document/PdfDocumentView";
 import { ImageView } from "../viewer/image/ImageView";
+import { ArrivalNotices, createDocumentArrival, useArrivalState, type DocumentArrival } from "../identity";
 import { createDefaultWorkspace } from "./defaultWorkspace";
 import { useFileDrops } from "./fileDrops";
 import { useFullscreenKeys } from "./fullscreenKeys";
@@ -24,11 +25,15 @@ import type { WorkspaceController } from "./workspace";
 export interface AppProps {
   /** The controller to show; a run makes its own over the host. */
   workspace?: WorkspaceController;
+  /** The notices of opened documents; a run makes its own with its controller. */
+  arrival?: DocumentArrival;
 }
 
-export function App({ workspace: given }: AppProps) {
-  const [workspace] = useState(() => given ?? createDefaultWorkspace());
+export function App({ workspace: given, arrival: givenArrival }: AppProps) {
+  const [arrival] = useState(() => givenArrival ?? (given ? undefined : createDocumentArrival()));
+  const [workspace] = useState(() => given ?? createDefaultWorkspace(arrival));
   const state = useWorkspaceState(workspace);
+  const arrivalState = useArrivalState(arrival);
   const { openDocument, annotations, searchQuery, hoveredId, activeId, jumpRequest, history } = state;
 
   const [initial] = useState(readPreferences);
@@ -86,6 +91,7 @@ export function App({ workspace: given }: AppProps) {
     brushWidth,
     opacity,
     tool,
+    hiddenPdfAnnotations: arrivalState.hiddenAnnotationIds,
   };
 
   return (
@@ -134,6 +140,7 @@ export function App({ workspace: given }: AppProps) {
             />
           )}
           <Notice notice={state.notice} onDismiss={workspace.dismissNotice} />
+          {arrival && <ArrivalNotices notices={arrivalState.notices} onDismiss={arrival.dismiss} />}
         </main>
         <div class="paper-fold" aria-hidden="true" />
         <NotesPane

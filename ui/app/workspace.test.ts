@@ -150,6 +150,25 @@ describe("opening a document", () => {
     });
   });
 
+  it("hands each opened document to the arrival checks once its marks are shown, with a reload that refreshes them", async () => {
+    const path = join(folder, "paper.pdf");
+    const seen: Array<{ path: string; marks: number }> = [];
+    const workspace: WorkspaceController = workspaceWith({
+      arrival: {
+        async documentOpened(document, reload) {
+          seen.push({ path: document.path, marks: workspace.getState().annotations.length });
+          await store.saveAnnotation(newMark(document.path));
+          await reload();
+        },
+      },
+    });
+    await store.saveAnnotation(newMark(path));
+    await open(workspace, "paper.pdf");
+    await open(workspace, null);
+    expect(seen).toEqual([{ path, marks: 1 }]);
+    expect(workspace.getState().annotations).toHaveLength(2);
+  });
+
   it("never shows one file's marks over another, while a list loads or when an older one arrives late", async () => {
     const [paper, other] = [join(folder, "paper.pdf"), join(folder, "other.pdf")];
     await store.saveAnnotation(newMark(paper));

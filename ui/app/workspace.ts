@@ -51,8 +51,14 @@ export interface WorkspaceExports {
   exportNotesMarkdown(annotations: Annotation[], name: string): Promise<void>;
 }
 
+/** Checks that run when a document has opened (its identity, annotations to import). */
+export interface WorkspaceArrival {
+  documentOpened(document: OpenDocument, reload: () => Promise<void>): Promise<void>;
+}
+
 export interface WorkspaceDeps {
   host: WorkspaceHost;
+  arrival?: WorkspaceArrival;
   store: Pick<AnnotationStore, "saveAnnotation" | "listAnnotations" | "deleteAnnotation">;
   exports: WorkspaceExports;
   now?: () => number;
@@ -169,6 +175,8 @@ export class WorkspaceController {
       history: emptyHistory,
     });
     await this.reloadAnnotations();
+    const opened = this.state.openDocument;
+    if (opened?.path === path) await this.deps.arrival?.documentOpened(opened, this.reloadAnnotations);
   }
 
   reloadAnnotations = async (): Promise<void> => {

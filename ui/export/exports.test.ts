@@ -1,11 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { annotatePdf, saveDialog, writeFile } from "../host";
+import { annotatePdf, saveDialog, saveDialogWithChoices, writeFile } from "../host";
 import type { Annotation } from "../store";
 import { exportAnnotatedPdf, exportNotesMarkdown } from ".";
+import { marksChoice } from "./marksChoice";
 
 vi.mock("../host", () => ({
   annotatePdf: vi.fn(),
   saveDialog: vi.fn(),
+  saveDialogWithChoices: vi.fn(),
   writeFile: vi.fn(async () => {}),
 }));
 
@@ -31,6 +33,7 @@ function deferred<T>() {
 
 beforeEach(() => {
   vi.mocked(saveDialog).mockResolvedValue("/home/ada/out");
+  vi.mocked(saveDialogWithChoices).mockResolvedValue({ path: "/home/ada/out", choices: { marks: "painted" } });
 });
 
 afterEach(() => {
@@ -48,21 +51,46 @@ describe("exportAnnotatedPdf", () => {
     const exporting = exportAnnotatedPdf(document, [highlight], "Report.PDF");
     await Promise.resolve();
     expect(annotatePdf).toHaveBeenCalledWith(document, [highlight]);
-    expect(saveDialog).not.toHaveBeenCalled();
+    expect(saveDialogWithChoices).not.toHaveBeenCalled();
 
     writer.resolve(annotated);
     await exporting;
-    expect(saveDialog).toHaveBeenCalledWith({
+    expect(saveDialogWithChoices).toHaveBeenCalledWith({
       defaultPath: "Report-annotated.pdf",
       filters: [{ name: "PDF", extensions: ["pdf"] }],
+      choices: [marksChoice],
     });
+    expect(annotatePdf).toHaveBeenCalledTimes(1);
     expect(writeFile).toHaveBeenCalledWith("/home/ada/out", annotated);
   });
 
-  it("writes nothing when the dialog is cancelled", async () => {
+  it("offers the marks drawn into the pages first, and the marks as annotations beside them", () => {
+    expect(marksChoice.options.map((o) => o.label)).toEqual(["Marks drawn into the pages", "Marks as annotations"]);
+    expect(marksChoice.selected).toBe("painted");
+  });
+
+  it.each([
+    ["annotations", "annotations", [9]],
+    ["painted", "painted", [1]],
+    ["an option the dialog never offered", "bogus", [1]],
+    ["no answer for the choice", undefined, [1]],
+  ])("writes the copy the dialog chose: %s", async (_case, option, written) => {
+    vi.mocked(annotatePdf).mockImplementation(async (_data, _marks, form?) => new Uint8Array(form === "annotations" ? [9] : [1]));
+    vi.mocked(saveDialogWithChoices).mockResolvedValue({
+      path: "/home/ada/out",
+      choices: option === undefined ? {} : { marks: option },
+    });
+    const document = new Uint8Array([37, 80, 68, 70]);
+    await exportAnnotatedPdf(document, [highlight], "a.pdf");
+    expect(writeFile).toHaveBeenCalledWith("/home/ada/out", new Uint8Array(written));
+    if (option === "annotations") expect(annotatePdf).toHaveBeenLastCalledWith(document, [highlight], "annotations");
+  });
+
+  it("writes nothing, and writes no annotations, when the dialog is cancelled", async () => {
     vi.mocked(annotatePdf).mockResolvedValue(new Uint8Array([1]));
-    vi.mocked(saveDialog).mockResolvedValue(null);
+    vi.mocked(saveDialogWithChoices).mockResolvedValue(null);
     await exportAnnotatedPdf(new Uint8Array([1]), [highlight], "a.pdf");
+    expect(annotatePdf).toHaveBeenCalledTimes(1);
     expect(writeFile).not.toHaveBeenCalled();
   });
 
@@ -71,7 +99,7 @@ describe("exportAnnotatedPdf", () => {
     await expect(exportAnnotatedPdf(new Uint8Array([1]), [highlight], "a.pdf")).rejects.toThrow(
       "the document is encrypted",
     );
-    expect(saveDialog).not.toHaveBeenCalled();
+    expect(saveDialogWithChoices).not.toHaveBeenCalled();
     expect(writeFile).not.toHaveBeenCalled();
   });
 });

@@ -45,6 +45,27 @@ describe("annotatePdf", () => {
     expect(globalThis.__kestBulk!.size).toBe(0);
   });
 
+  it("sends the id, note and times as well when the marks go as annotations", async () => {
+    hostThatAnnotates(new Uint8Array([1]));
+    const quoted: Annotation = { ...region, selectedText: "never sent" };
+    await annotatePdf(new Uint8Array([1, 2]), [quoted], "annotations");
+    const args = vi.mocked(invoke).mock.calls[0]![2]!;
+    expect(args.form).toBe("annotations");
+    expect(args.marks).toEqual([
+      {
+        page: 1,
+        type: "region",
+        color: "#3A7D44",
+        opacity: 1,
+        region: region.region,
+        id: region.id,
+        note: "private thoughts",
+        createdAt: region.createdAt,
+        updatedAt: region.updatedAt,
+      },
+    ]);
+  });
+
   it("fails with the host's text and leaves no bytes behind", async () => {
     vi.mocked(invoke).mockRejectedValue(new Error("the document is encrypted"));
     await expect(annotatePdf(new Uint8Array([1]), [region])).rejects.toThrow("the document is encrypted");

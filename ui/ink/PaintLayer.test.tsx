@@ -132,6 +132,37 @@ describe("PaintLayer capture", () => {
     expect(props.onStrokeFinished).toHaveBeenCalledWith({ width: 0.0028, points: [{ x: 0, y: 0 }, { x: 0.5, y: 0.5 }] }, "#E8A547");
   });
 
+  it("ends the stroke when its capture is taken away, so the next drag is a stroke of its own", () => {
+    const { props, canvas } = setUp();
+    fire(canvas, pointer("pointerdown", 100, 50));
+    fire(canvas, pointer("pointermove", 300, 150));
+    canvas.releasePointerCapture(1);
+    fire(canvas, pointer("lostpointercapture", 300, 150));
+    expect(props.onStrokeFinished).toHaveBeenCalledWith({ width: 0.0028, points: [{ x: 0, y: 0 }, { x: 0.5, y: 0.5 }] }, "#E8A547");
+    fire(canvas, pointer("pointerdown", 500, 250));
+    fire(canvas, pointer("pointermove", 400, 200));
+    fire(canvas, pointer("pointerup", 400, 200));
+    expect(vi.mocked(props.onStrokeFinished).mock.calls.map(([stroke]) => stroke.points)).toEqual([
+      [{ x: 0, y: 0 }, { x: 0.5, y: 0.5 }],
+      [{ x: 1, y: 1 }, { x: 0.75, y: 0.75 }],
+    ]);
+  });
+
+  it("starts a new stroke on a press whose previous release was missed", () => {
+    const { props, canvas } = setUp();
+    fire(canvas, pointer("pointerdown", 100, 50));
+    fire(canvas, pointer("pointermove", 300, 150));
+    // The release went to another window and the capture went with it, unannounced.
+    canvas.releasePointerCapture(1);
+    fire(canvas, pointer("pointerdown", 500, 250));
+    fire(canvas, pointer("pointermove", 400, 200));
+    fire(canvas, pointer("pointerup", 400, 200));
+    expect(vi.mocked(props.onStrokeFinished).mock.calls.map(([stroke]) => stroke.points)).toEqual([
+      [{ x: 0, y: 0 }, { x: 0.5, y: 0.5 }],
+      [{ x: 1, y: 1 }, { x: 0.75, y: 0.75 }],
+    ]);
+  });
+
   it("starts no stroke while Draw is not current", () => {
     const { props, canvas } = setUp({ active: false });
     fire(canvas, pointer("pointerdown", 100, 50));

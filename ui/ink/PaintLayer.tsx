@@ -61,9 +61,27 @@ export function PaintLayer(props: PaintLayerProps) {
     return canvas ? pointIn(canvas.getBoundingClientRect(), event.clientX, event.clientY) : null;
   };
 
+  // Commits the stroke under way (two points or more) and clears it.
+  const endCapture = () => {
+    const capture = captureRef.current;
+    if (!capture) return;
+    const canvas = canvasRef.current;
+    if (canvas?.hasPointerCapture(capture.pointerId)) canvas.releasePointerCapture(capture.pointerId);
+    captureRef.current = null;
+    const { brushWidth, color, onStrokeFinished } = latest.current;
+    const stroke = finishedStroke(capture.points, brushWidth);
+    repaint();
+    if (stroke) onStrokeFinished(stroke, color);
+  };
+
   const onPointerDown = (event: PointerEvent) => {
-    // A second finger or pen while a stroke is under way does not restart it.
-    if (!latest.current.active || captureRef.current) return;
+    if (!latest.current.active) return;
+    const capture = captureRef.current;
+    // A second finger or pen while the first still draws does not restart its stroke.
+    if (capture && capture.pointerId !== event.pointerId && canvasRef.current?.hasPointerCapture(capture.pointerId)) return;
+    // Otherwise every press starts a stroke of its own: one whose release never
+    // came ends here rather than taking this drag's points.
+    endCapture();
     event.preventDefault();
     canvasRef.current?.setPointerCapture(event.pointerId);
     const point = pointerPoint(event);
@@ -80,17 +98,10 @@ export function PaintLayer(props: PaintLayerProps) {
     repaint();
   };
 
-  // Release and cancel both commit; a tool change during the drag does not drop the stroke.
+  // Release, cancel and a capture taken away (another window, a grab) all end the
+  // stroke; a tool change during the drag does not drop it.
   const onPointerEnd = (event: PointerEvent) => {
-    const capture = captureRef.current;
-    if (!capture || capture.pointerId !== event.pointerId) return;
-    const canvas = canvasRef.current;
-    if (canvas?.hasPointerCapture(event.pointerId)) canvas.releasePointerCapture(event.pointerId);
-    captureRef.current = null;
-    const { brushWidth, color, onStrokeFinished } = latest.current;
-    const stroke = finishedStroke(capture.points, brushWidth);
-    repaint();
-    if (stroke) onStrokeFinished(stroke, color);
+    if (captureRef.current?.pointerId === event.pointerId) endCapture();
   };
 
   return (
@@ -103,6 +114,7 @@ export function PaintLayer(props: PaintLayerProps) {
         onPointerMove={onPointerMove}
         onPointerUp={onPointerEnd}
         onPointerCancel={onPointerEnd}
+        onLostPointerCapture={onPointerEnd}
       />
       {!active && <StrokeHitBoxes marks={props.paintAnnotations} onHover={props.onHover} onSelect={props.onSelect} />}
     </>

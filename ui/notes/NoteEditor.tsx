@@ -25,13 +25,19 @@ export function NoteEditor({ text, saving, takeFocus, onInput, onSave, onCancel 
     if (!saving) onSave(field.current?.value ?? text);
   };
 
+  // A save under way cannot be called back: the editor stays until it settles,
+  // so that a failed save leaves the text here rather than nowhere.
+  const cancel = () => {
+    if (!saving) onCancel();
+  };
+
   const onKeyDown = (event: KeyboardEvent) => {
     if (event.key === "Enter" && (event.metaKey || event.ctrlKey)) {
       event.preventDefault();
       save();
     } else if (event.key === "Escape") {
       event.preventDefault();
-      onCancel();
+      cancel();
     }
   };
 
@@ -52,7 +58,7 @@ export function NoteEditor({ text, saving, takeFocus, onInput, onSave, onCancel 
         <button type="button" class="primary" disabled={saving} onClick={save}>
           Save
         </button>
-        <button type="button" onClick={onCancel}>
+        <button type="button" disabled={saving} onClick={cancel}>
           Cancel
         </button>
       </div>

@@ -318,6 +318,27 @@ describe("editing a note", () => {
     expect(pane.$(".note-edit")).toBeNull();
   });
 
+  it("cannot be cancelled while a save is under way, and keeps the text when that save fails", async () => {
+    let fail!: (error: Error) => void;
+    const onUpdate = vi.fn(() => new Promise<void>((_, reject) => (fail = reject)));
+    const pane = mountPane(paneProps(five, "", { onUpdate }));
+    const field = startEditing(pane, 3);
+    type(field, "do not lose me");
+    pressKey(field, "Enter", { ctrlKey: true });
+    const cancel = pane.card(3).querySelector<HTMLButtonElement>(".note-edit-actions button:not(.primary)")!;
+    expect(cancel.disabled).toBe(true);
+    click(cancel);
+    pressKey(field, "Escape");
+    expect(pane.card(3).querySelector(".note-edit")).not.toBeNull();
+
+    fail(new Error("disk full"));
+    await settle();
+    expect(pane.card(3).querySelector("textarea")!.value).toBe("do not lose me");
+    expect(cancel.disabled).toBe(false);
+    click(cancel);
+    expect(pane.$(".note-edit")).toBeNull();
+  });
+
   it("a save that completes after another card's edit began leaves that edit open", async () => {
     let store!: () => void;
     const pane = mountPane(paneProps(five, "", { onUpdate: vi.fn(() => new Promise<void>((resolve) => (store = resolve))) }));

@@ -41,7 +41,15 @@ export interface Annotation {
   opacity: number;
   createdAt: string;
   updatedAt: string;
+  /**
+   * The stored text of geometry that could not be read, by column. The mark is
+   * listed without that geometry, and a later save writes the text back as it
+   * was, so a note edit or an undone deletion never destroys it.
+   */
+  unreadableGeometry?: Partial<Record<GeometryColumn, string>>;
 }
+
+export type GeometryColumn = "rects" | "region" | "stroke";
 
 /** The opacity of a record stored before opacity was kept per mark. */
 export function defaultOpacity(kind: string): number {

@@ -193,6 +193,33 @@ describe("AnnotationStore on a real SQLite database", () => {
     expect(warn).toHaveBeenCalledWith(expect.stringMatching(/^\[kest\] .*broken/));
   });
 
+  it.each([
+    ["a note edit", async (store: ReturnType<typeof startRun>["store"], listed: Annotation) => {
+      await store.saveAnnotation({ ...listed, note: "written later", updatedAt: "2024-06-01T00:00:00.000Z" });
+    }],
+    ["an undone deletion", async (store: ReturnType<typeof startRun>["store"], listed: Annotation) => {
+      await store.deleteAnnotation(listed.id);
+      await store.saveAnnotation({ ...listed, note: "written later" });
+    }],
+  ])("keeps the stored text of a damaged highlight's geometry through %s and a restart", async (_, change) => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const damaged = '[{"x":0.1,"y":';
+    const { client, store } = startRun();
+    await store.saveAnnotation(mark({ id: "damaged", type: "highlight", region: undefined, rects: [{ x: 0.1, y: 0.2, width: 0.3, height: 0.02 }], selectedText: "words", note: "first" }));
+    client.database(url).prepare("UPDATE annotations SET rects = ? WHERE id = 'damaged'").run(damaged);
+
+    const [listed] = await store.listAnnotations("/docs/paper.pdf");
+    expect(listed && "rects" in listed).toBe(false);
+    await change(store, listed!);
+
+    // The next run's repairs delete highlights without geometry: this one must still have its text.
+    const next = await restart();
+    const [relisted] = await next.store.listAnnotations("/docs/paper.pdf");
+    expect(relisted).toMatchObject({ id: "damaged", note: "written later", selectedText: "words" });
+    const row = next.client.database(url).prepare("SELECT rects, note FROM annotations WHERE id = 'damaged'").get();
+    expect(row).toEqual({ rects: damaged, note: "written later" });
+  });
+
   it("refuses to store geometry with numbers that JSON cannot hold", async () => {
     const { store } = startRun();
     await expect(store.saveAnnotation(mark({ region: { x: NaN, y: 0, width: 0.1, height: 0.1 } }))).rejects.toThrow(/cannot be stored/);

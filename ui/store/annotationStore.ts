@@ -21,7 +21,8 @@ export interface AnnotationStore {
   deleteAnnotation(id: string): Promise<void>;
 }
 
-function rowValues(a: Annotation): SqlValue[] {
+/** A mark's values in the order of the stored columns. */
+export function rowValues(a: Annotation): SqlValue[] {
   return [
     a.id,
     a.filePath,
@@ -29,10 +30,10 @@ function rowValues(a: Annotation): SqlValue[] {
     a.type,
     a.color,
     a.note,
-    a.rects ? rectsText(a.rects) : null,
+    a.rects ? rectsText(a.rects) : (a.unreadableGeometry?.rects ?? null),
     a.selectedText ?? null,
-    a.region ? rectText(a.region) : null,
-    a.stroke ? strokeText(a.stroke) : null,
+    a.region ? rectText(a.region) : (a.unreadableGeometry?.region ?? null),
+    a.stroke ? strokeText(a.stroke) : (a.unreadableGeometry?.stroke ?? null),
     a.opacity,
     a.createdAt,
     a.updatedAt,

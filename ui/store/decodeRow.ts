@@ -1,5 +1,5 @@
 // Turns one stored row into an Annotation, defaulting what older rows lack.
-import { defaultOpacity, type Annotation, type AnnotationKind } from "./annotation";
+import { defaultOpacity, type Annotation, type AnnotationKind, type GeometryColumn } from "./annotation";
 import { parseRect, parseRects, parseStroke } from "./geometryText";
 import type { SqlRow, SqlValue } from "./sqlClient";
 
@@ -12,8 +12,9 @@ function isEmpty(value: SqlValue | undefined): value is null | undefined | "" {
 }
 
 // One unreadable geometry must not hide every other mark of the file, nor the
-// mark's own note: the mark is listed without that geometry.
-function geometry<T>(row: SqlRow, column: string, parse: (source: string) => T): T | undefined {
+// mark's own note: the mark is listed without that geometry, which keeps its
+// stored text to be written back unchanged.
+function geometry<T>(row: SqlRow, column: GeometryColumn, parse: (source: string) => T, into: Annotation): T | undefined {
   const stored = row[column];
   if (isEmpty(stored)) return undefined;
   try {
@@ -21,6 +22,7 @@ function geometry<T>(row: SqlRow, column: string, parse: (source: string) => T):
   } catch (error) {
     const reason = error instanceof Error ? error.message : String(error);
     console.warn(`[kest] mark ${text(row.id)}: stored ${column} is unreadable and is left out (${reason})`);
+    into.unreadableGeometry = { ...into.unreadableGeometry, [column]: String(stored) };
     return undefined;
   }
 }
@@ -38,12 +40,12 @@ export function decodeRow(row: SqlRow): Annotation {
     createdAt: text(row.createdAt),
     updatedAt: text(row.updatedAt),
   };
-  const rects = geometry(row, "rects", parseRects);
+  const rects = geometry(row, "rects", parseRects, annotation);
   if (rects) annotation.rects = rects;
   if (row.selectedText !== null && row.selectedText !== undefined) annotation.selectedText = text(row.selectedText);
-  const region = geometry(row, "region", parseRect);
+  const region = geometry(row, "region", parseRect, annotation);
   if (region) annotation.region = region;
-  const stroke = geometry(row, "stroke", parseStroke);
+  const stroke = geometry(row, "stroke", parseStroke, annotation);
   if (stroke) annotation.stroke = stroke;
   return annotation;
 }

@@ -18,4 +18,6 @@ export interface DocumentViewProps {
   brushWidth: number;
   opacity: number;
   tool: ToolMode;
+  /** Engine ids of a PDF's own annotations that became marks: the pages no longer draw them. */
+  hiddenPdfAnnotations?: ReadonlySet<string>;
 }

@@ -16,7 +16,7 @@ class NativeDialogs final : public DialogProvider {
   void set_parent(GtkWindow* parent) { parent_ = parent; }
 
   void open(const OpenDialogRequest& request, DialogAnswer answer) override;
-  void save(const SaveDialogRequest& request, DialogAnswer answer) override;
+  void save(const SaveDialogRequest& request, SaveDialogAnswer answer) override;
   void message(const MessageDialogRequest& request, std::function<void()> done) override;
 
   // The file dialog shown now, for tests: {filters: [names], selected: name}, or null.

@@ -2,8 +2,10 @@
 #include "services/pdf/pdf_writer.h"
 
 #include <map>
+#include <variant>
 #include <vector>
 
+#include "services/pdf/annotations/mark_annotations.h"
 #include "services/pdf/document_info.h"
 #include "services/pdf/mark_overlay.h"
 #include "services/pdf/page_frame_reader.h"
@@ -73,15 +75,42 @@ std::string save(QPDF& pdf, bool static_id) {
   return out;
 }
 
-Result<std::string> annotate(std::string_view pdf_bytes, const std::vector<PaintMark>& marks,
-                             const PdfWriterOptions& options) {
-  QPDF pdf;
-  if (auto loaded = load(pdf, pdf_bytes); !loaded) return fail(loaded.error());
-  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+// The marks as the chosen form needs them: painted shapes, or annotations
+// that also carry the id, note and times.
+using ReadMarks = std::variant<std::vector<PaintMark>, std::vector<AnnotationMark>>;
+
+Result<ReadMarks> read_marks(const Json& marks, MarksForm form) {
+  if (form == MarksForm::annotations) {
+    auto read = read_annotation_marks(marks);
+    if (!read) return fail(read.error());
+    return ReadMarks(std::move(read.value()));
+  }
+  auto read = read_paint_marks(marks);
+  if (!read) return fail(read.error());
+  return ReadMarks(std::move(read.value()));
+}
+
+Result<void> mark(QPDF& pdf, std::vector<QPDFPageObjectHelper>& pages,
+                  const std::vector<PaintMark>& marks) {
   auto items_by_page = lay_out_marks(pages, marks);
   if (!items_by_page) return fail(items_by_page.error());
   MarkOverlay overlay(pdf);
   for (auto& [index, items] : items_by_page.value()) overlay.paint(pages[index], items);
+  return {};
+}
+
+Result<void> mark(QPDF& pdf, std::vector<QPDFPageObjectHelper>& pages,
+                  const std::vector<AnnotationMark>& marks) {
+  return add_mark_annotations(pdf, pages, marks);
+}
+
+Result<std::string> annotate(std::string_view pdf_bytes, const ReadMarks& marks,
+                             const PdfWriterOptions& options) {
+  QPDF pdf;
+  if (auto loaded = load(pdf, pdf_bytes); !loaded) return fail(loaded.error());
+  std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  auto marked = std::visit([&](const auto& list) { return mark(pdf, pages, list); }, marks);
+  if (!marked) return fail(marked.error());
   stamp_document_info(pdf, options.software, options.now);
   return save(pdf, options.static_id);
 }
@@ -97,9 +126,9 @@ PdfWriterOptions pdf_writer_options(const AppConfig& config) {
 Result<std::string> annotate_pdf(std::string_view pdf_bytes, const Json& marks,
                                  const PdfWriterOptions& options) {
   try {
-    auto paint_marks = read_paint_marks(marks);
-    if (!paint_marks) return fail(paint_marks.error());
-    return annotate(pdf_bytes, paint_marks.value(), options);
+    auto read = read_marks(marks, options.form);
+    if (!read) return fail(read.error());
+    return annotate(pdf_bytes, read.value(), options);
   } catch (const QPDFExc& e) {
     // Damage that qpdf meets only once it reads the objects concerned.
     return fail(cannot_read(e.what()));

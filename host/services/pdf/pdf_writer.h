@@ -12,6 +12,11 @@
 
 namespace kest {
 
+// How the marks reach the document: drawn into the pages' content, which every
+// reader shows but none can edit, or as standard annotations that other
+// readers show, edit and reply to.
+enum class MarksForm { painted, annotations };
+
 struct PdfWriterOptions {
   // Written as the producer, and as the creator where the document names none.
   std::string software;
@@ -19,6 +24,7 @@ struct PdfWriterOptions {
   std::chrono::system_clock::time_point now;
   // A fixed document ID, so that the same input always gives the same bytes.
   bool static_id = false;
+  MarksForm form = MarksForm::painted;
 };
 
 // The application's identification ("Kest 0.1.2") at the current time.
@@ -27,7 +33,9 @@ PdfWriterOptions pdf_writer_options(const AppConfig& config);
 // Paints `marks` (the annotation records of the document, in list order) into
 // a copy of the document and returns the whole new file. Every page of a mark
 // gets one new content stream above its existing content; marks on page
-// numbers outside the document are skipped. The document information names
+// numbers outside the document are skipped. With `options.form` annotations,
+// the marks become standard annotations instead (services/pdf/annotations/)
+// and the page content is left as it is. The document information names
 // `options.software` and `options.now`. Fails with an error text, never an
 // exception, when the document is encrypted (it has an encryption dictionary,
 // even one that opens without a password) or cannot be read, when a mark is

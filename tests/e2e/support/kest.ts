@@ -227,8 +227,11 @@ export class Kest {
     if (done.status !== 0) throw new Error(`xdotool failed: ${done.stderr}`);
   }
 
-  /** Answers the next dialogs the app opens: a path, or null for cancel. */
-  async queueDialogAnswers(...answers: (string | null)[]): Promise<void> {
+  /**
+   * Answers the next dialogs the app opens: a path, or null for cancel; a save
+   * dialog's answer may also pick options of its choices, by choice id.
+   */
+  async queueDialogAnswers(...answers: (string | null | { path: string; choices: Record<string, string> })[]): Promise<void> {
     const reply = await this.callHost("automation", "queueDialogAnswers", { answers });
     if (!reply.ok) throw new Error(reply.error);
   }

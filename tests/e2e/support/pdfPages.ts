@@ -4,8 +4,12 @@ import { execFileSync } from "node:child_process";
 export interface PageSpec {
   mediaBox?: [number, number, number, number];
   rotate?: number;
-  /** Lines of Helvetica 24 pt text, 40 pt apart, from 100 pt below the box's top. */
+  /** The part of the media box that viewers show. */
+  cropBox?: [number, number, number, number];
+  /** Lines of Helvetica 24 pt text (Windows-1252 characters), 40 pt apart, from 100 pt below the box's top. */
   lines?: string[];
+  /** Helvetica runs of any size, each baseline `top` points below the box's top, starting 72 pt from its left. */
+  runs?: Array<{ text: string; size: number; top: number }>;
   /** Covers the whole box with a grey image and no text, like a scanned sheet. */
   scanned?: boolean;
 }
@@ -35,17 +39,22 @@ export function pagesPdf(pages: PageSpec[]): Buffer {
   const objects = [
     "<< /Type /Catalog /Pages 2 0 R >>",
     `<< /Type /Pages /Kids [${pageIds.map((id) => `${id} 0 R`).join(" ")}] /Count ${pages.length} >>`,
-    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
     stream("40 80 60 A0 >", "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /ASCIIHexDecode"),
   ];
   pages.forEach((page, i) => {
     const [x0, y0, x1, y1] = page.mediaBox ?? [0, 0, 612, 792];
-    const text = (page.lines ?? [])
-      .map((line, n) => `BT /F1 24 Tf ${x0 + 72} ${y1 - 100 - n * 40} Td (${line.replace(/[\\()]/g, (c) => `\\${c}`)}) Tj ET`)
+    const runs = [
+      ...(page.lines ?? []).map((text, n) => ({ text, size: 24, top: 100 + n * 40 })),
+      ...(page.runs ?? []),
+    ];
+    const text = runs
+      .map(({ text, size, top }) => `BT /F1 ${size} Tf ${x0 + 72} ${y1 - top} Td (${text.replace(/[\\()]/g, (c) => `\\${c}`)}) Tj ET`)
       .join("\n");
     const image = page.scanned ? `q ${x1 - x0} 0 0 ${y1 - y0} ${x0} ${y0} cm /Im1 Do Q` : "";
     objects.push(
       `<< /Type /Page /Parent 2 0 R /MediaBox [${x0} ${y0} ${x1} ${y1}] /Rotate ${page.rotate ?? 0} ` +
+        (page.cropBox ? `/CropBox [${page.cropBox.join(" ")}] ` : "") +
         `/Resources << /Font << /F1 3 0 R >> /XObject << /Im1 4 0 R >> >> /Contents ${pageIds[i] + 1} 0 R >>`,
       stream(`${image}\n${text}`),
     );

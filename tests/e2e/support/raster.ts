@@ -12,10 +12,14 @@ export interface Raster {
   pixel(x: number, y: number): Rgb;
 }
 
-/** Renders one page (1-based) at `dpi`; at 72 dpi one pixel is one PDF point. */
-export function renderPage(pdf: string, page: number, dpi = 72): Raster {
+/**
+ * Renders one page (1-based) at `dpi`; at 72 dpi one pixel is one PDF point.
+ * `options` are further pdftoppm options, e.g. "-hide-annotations".
+ */
+export function renderPage(pdf: string, page: number, dpi = 72, options: string[] = []): Raster {
   const root = join(mkdtempSync(join(tmpdir(), "kest-raster-")), "page");
-  const done = spawnSync("pdftoppm", ["-r", String(dpi), "-f", String(page), "-l", String(page), "-singlefile", pdf, root], {
+  const args = ["-r", String(dpi), "-f", String(page), "-l", String(page), "-singlefile", ...options, pdf, root];
+  const done = spawnSync("pdftoppm", args, {
     encoding: "utf8",
   });
   if (done.status !== 0) throw new Error(`pdftoppm failed: ${done.stderr}`);

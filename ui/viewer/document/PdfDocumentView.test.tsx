@@ -1,6 +1,6 @@
 import { act } from "preact/test-utils";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { click, mount } from "../../chrome/testing/mount";
+import { click, mount, pressKey } from "../../chrome/testing/mount";
 import { fakeOpener } from "../testing/fakePdf";
 import { PdfDocumentView, type PdfDocumentViewProps } from "./PdfDocumentView";
 
@@ -44,8 +44,8 @@ function view(overrides: Partial<PdfDocumentViewProps> = {}) {
 
 const settle = () => act(async () => new Promise((resolve) => setTimeout(resolve, 0)));
 
-async function arrive(index: number, sizes: [number, number][]) {
-  await act(async () => opener.openings[index].arrive(sizes));
+async function arrive(index: number, sizes: [number, number][], more?: object) {
+  await act(async () => opener.openings[index].arrive(sizes, more));
   await settle();
 }
 
@@ -78,7 +78,10 @@ describe("PdfDocumentView", () => {
     expect([button(container, "Previous page").disabled, button(container, "Next page").disabled]).toEqual([true, true]);
     const labels = [...container.querySelectorAll(".viewer-controls button")].map((b) => [b.textContent, b.getAttribute("aria-label"), b.getAttribute("title")]);
     expect(labels).toEqual([
+      ["☰", "Outline", "This document has no outline"],
+      ["⌕", "Find in document", "Find in document (Ctrl+Shift+F)"],
       ["‹", "Previous page", null],
+      ["1 / 1", null, "Go to page"],
       ["›", "Next page", null],
       ["−", "Zoom out", null],
       ["+", "Zoom in", null],
@@ -196,5 +199,61 @@ describe("PdfDocumentView", () => {
 
     rerender(<div />);
     expect(opener.openings[1].destroy).toHaveBeenCalled();
+  });
+
+  describe("outline", () => {
+    // Pages are objects 10 0 R, 20 0 R, …; every entry shows its whole page.
+    const entry = (title: string, page: number, items: object[] = []) => ({ title, dest: [{ num: page * 10, gen: 0 }, { name: "Fit" }], url: null, items });
+    const engine = (outline: object[] | null) => ({
+      getOutline: async () => outline,
+      cachedPageNumber: ({ num }: { num: number }) => num / 10,
+      getPageIndex: async ({ num }: { num: number }) => num / 10 - 1,
+      getDestination: async () => null,
+    });
+    const rows = (root: Element) => text(root, ".outline-row .outline-title");
+
+    it("opens with its button and with Ctrl+Shift+O, the first level shown and a branch expandable", async () => {
+      const { container } = view();
+      await arrive(0, [letter, letter, letter, letter], engine([entry("One", 1), entry("Two", 2, [entry("Two A", 3), entry("Two B", 4)])]));
+      expect(container.querySelector(".outline-panel")).toBeNull();
+      expect(button(container, "Outline").disabled).toBe(false);
+
+      click(button(container, "Outline"));
+      await settle();
+      expect(rows(container)).toEqual(["One", "Two"]);
+      expect(text(container, ".outline-row .outline-page")).toEqual(["1", "2"]);
+      click(button(container, "Expand Two"));
+      expect(rows(container)).toEqual(["One", "Two", "Two A", "Two B"]);
+
+      pressKey(document.body, "O", { ctrlKey: true, shiftKey: true });
+      expect(container.querySelector(".outline-panel")).toBeNull();
+      pressKey(document.body, "O", { ctrlKey: true, shiftKey: true });
+      expect(container.querySelector(".outline-panel")).not.toBeNull();
+    });
+
+    it("goes to an entry's page when it is clicked", async () => {
+      const { container } = view();
+      await arrive(0, [letter, letter, letter], engine([entry("One", 1), entry("Three", 3)]));
+      click(button(container, "Outline"));
+      await settle();
+      const area = container.querySelector<HTMLElement>(".viewer-canvas")!;
+      const scrolled = vi.spyOn(area, "scrollTo");
+      click([...container.querySelectorAll<HTMLElement>(".outline-title")].find((row) => row.textContent === "Three")!);
+      await settle();
+      // Page 3 lies below two pages of 792 × 1.25 px and their gaps; the test document has no padding or gap.
+      expect(scrolled).toHaveBeenCalledWith({ top: 2 * 792 * 1.25 - 24, behavior: "instant" });
+    });
+
+    it.each([
+      ["no outline", null],
+      ["an empty outline", []],
+    ])("disables the button for a document with %s", async (_, outline) => {
+      const { container } = view();
+      await arrive(0, [letter], engine(outline));
+      expect(button(container, "Outline").disabled).toBe(true);
+      expect(button(container, "Outline").title).toBe("This document has no outline");
+      pressKey(document.body, "O", { ctrlKey: true, shiftKey: true });
+      expect(container.querySelector(".outline-panel")).toBeNull();
+    });
   });
 });

@@ -1,5 +1,12 @@
 // The PDF viewer: the controls bar over a scrolling column of pages, with zoom, page navigation and jump requests.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
+import { LinkFollowerContext } from "../links/linkFollower";
+import { useLinkArming } from "../links/useLinkArming";
+import { useDocumentNavigation } from "../navigation/useDocumentNavigation";
+import { OutlinePanel } from "../outline/OutlinePanel";
+import { useOutline } from "../outline/useOutline";
+import { FindBar } from "../find/FindBar";
+import { FindHighlights, FindHighlightsContext } from "../find/findHighlights";
 import { PageSlot, SharedPagePropsContext, type SharedPageProps } from "../page/PageSlot";
 import { RenderQueue } from "../render/renderQueue";
 import { currentPageAt, layoutPages, pageScrollMargin, visiblePages, type PagePosition } from "./pageLayout";
@@ -20,6 +27,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const { hoveredAnnotationId: hoveredId, activeAnnotationId: activeId, onCreate, onDelete } = props;
   const { onHoverAnnotation: onHover, onAnnotationClick: onSelect, jumpToPage, jumpKey } = props;
   const [zoom, setZoom] = useState(defaultZoom);
+  const [appearanceKey, setAppearanceKey] = useState(0);
   const [currentPage, setCurrentPage] = useState(1);
   // A loaded document starts at page 1: the indicator says so, and so must the view.
   const pdf = usePdfDocument(
@@ -34,6 +42,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const headStart = pdf.status === "ready" ? pdf.headStart : null;
   const areaRef = useRef<HTMLDivElement>(null);
   const queue = useMemo(() => new RenderQueue(), []);
+  const findHighlights = useMemo(() => new FindHighlights(), []);
   const registry = useRef(new Map<number, HTMLElement>()).current;
   const elementRefs = useRef(new Map<number, (element: HTMLElement | null) => void>()).current;
   const positions = useRef<PagePosition[]>([]);
@@ -42,6 +51,17 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   showingCurrent.current = pdf.status === "ready" && pdf.current;
   // A page to show once the layout at a restored zoom is in place.
   const restoringPage = useRef<number | null>(null);
+  const shownDocument = pdf.status === "ready" && pdf.current ? pdf.document : null;
+  const outline = useOutline(shownDocument);
+  const [outlineOpen, setOutlineOpen] = useState(false);
+  const hasOutline = outline.status === "ready";
+  const navigation = useDocumentNavigation({
+    area: areaRef,
+    positions,
+    document: shownDocument,
+    onToggleOutline: () => hasOutline && setOutlineOpen((open) => !open),
+  });
+  useLinkArming(areaRef);
 
   const elementRef = (pageNumber: number) => {
     let ref = elementRefs.get(pageNumber);
@@ -82,6 +102,12 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     }
   }, [pages, zoom, updateViewport]);
 
+  // The document's own annotations that became marks are drawn by the marks alone.
+  const hidden = props.hiddenPdfAnnotations;
+  useLayoutEffect(() => {
+    if (pdf.status === "ready" && pdf.current && hidden && pdf.hideAnnotations(hidden)) setAppearanceKey((key) => key + 1);
+  }, [pdf, hidden]);
+
   // The pages on screen may belong to a document that a reload has already released.
   useLayoutEffect(() => {
     queue.setSuspended(pdf.status === "ready" && !pdf.current);
@@ -121,8 +147,9 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
       onDelete,
       renderQueue: queue,
       headStart,
+      appearanceKey,
     }),
-    [zoom, filePath, annotations, tool, selectedColor, brushWidth, opacity, hoveredId, activeId, onHover, onSelect, onCreate, onDelete, queue, headStart],
+    [zoom, filePath, annotations, tool, selectedColor, brushWidth, opacity, hoveredId, activeId, onHover, onSelect, onCreate, onDelete, queue, headStart, appearanceKey],
   );
 
   // The same elements from render to render: a scroll or a zoom leaves the
@@ -168,20 +195,51 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
         fileName={fileName}
         loading={pdf.status === "loading"}
         pages={pages && { current: currentPage, count: pages.length }}
+        onGoToPage={(page) => navigation.jumpTo({ page, y: null })}
+        outline={{ available: hasOutline, open: outlineOpen && hasOutline, onToggle: () => setOutlineOpen((open) => !open) }}
         zoom={zoom}
         onPrevious={() => goToPage(currentPage - 1)}
         onNext={() => goToPage(currentPage + 1)}
         onZoomOut={() => setZoom(zoomOut)}
         onZoomIn={() => setZoom(zoomIn)}
         onZoomReset={() => setZoom(defaultZoom)}
+        find={
+          pages &&
+          showingCurrent.current && (
+            <FindBar
+              fileData={fileData}
+              filePath={filePath}
+              pageCount={pages.length}
+              currentPage={currentPage}
+              goToPage={goToPage}
+              highlights={findHighlights}
+              tool={tool}
+            />
+          )
+        }
       />
-      <div ref={areaRef} class="viewer-canvas" style={{ "--page-zoom": zoom }}>
-        {pdf.status === "failed" && (
-          <p class="viewer-message" role="alert">
-            {pdf.message}
-          </p>
+      <div class="viewer-body">
+        {outlineOpen && hasOutline && (
+          <OutlinePanel
+            outline={outline}
+            scrollArea={areaRef.current}
+            readingPosition={navigation.readingPosition}
+            onFollow={navigation.followDestination}
+          />
         )}
-        <SharedPagePropsContext.Provider value={shared}>{slots}</SharedPagePropsContext.Provider>
+        {/* Focusable, so that closing the find field gives the keys back to the document. */}
+        <div ref={areaRef} class="viewer-canvas" tabIndex={-1} style={{ "--page-zoom": zoom }}>
+          {pdf.status === "failed" && (
+            <p class="viewer-message" role="alert">
+              {pdf.message}
+            </p>
+          )}
+          <FindHighlightsContext.Provider value={findHighlights}>
+            <LinkFollowerContext.Provider value={navigation.follower}>
+              <SharedPagePropsContext.Provider value={shared}>{slots}</SharedPagePropsContext.Provider>
+            </LinkFollowerContext.Provider>
+          </FindHighlightsContext.Provider>
+        </div>
       </div>
     </div>
   );

@@ -1,4 +1,7 @@
 // The thin bar above the pages: file name, page indicator with previous and next, and the zoom controls.
+import { OutlineToggle, type OutlineToggleProps } from "../outline/OutlineToggle";
+import { PageNumberField } from "../navigation/PageNumberField";
+import type { ComponentChildren } from "preact";
 import { zoomPercent } from "./zoom";
 
 export interface ViewerControlsProps {
@@ -6,29 +9,34 @@ export interface ViewerControlsProps {
   /** Null while the document is loading or could not be opened. */
   pages: { current: number; count: number } | null;
   loading: boolean;
+  /** Goes to a page number typed into the page indicator. */
+  onGoToPage: (page: number) => void;
+  outline: OutlineToggleProps;
   zoom: number;
   onPrevious: () => void;
   onNext: () => void;
   onZoomOut: () => void;
   onZoomIn: () => void;
   onZoomReset: () => void;
+  /** The find field, beside the page indicator. */
+  find?: ComponentChildren;
 }
 
-export function ViewerControls({ fileName, pages, loading, zoom, ...on }: ViewerControlsProps) {
+export function ViewerControls({ fileName, pages, loading, zoom, outline, find, ...on }: ViewerControlsProps) {
   return (
     <div class="viewer-controls">
+      {pages && <OutlineToggle {...outline} />}
       <span class="file-name">{fileName}</span>
       <span class="spacer" />
       {loading && <span class="label">Loading…</span>}
       {pages && (
         <>
+          {find}
           <span class="group">
             <button type="button" aria-label="Previous page" disabled={pages.current <= 1} onClick={on.onPrevious}>
               ‹
             </button>
-            <span class="label">
-              {pages.current} / {pages.count}
-            </span>
+            <PageNumberField current={pages.current} count={pages.count} onGo={on.onGoToPage} />
             <button type="button" aria-label="Next page" disabled={pages.current >= pages.count} onClick={on.onNext}>
               ›
             </button>

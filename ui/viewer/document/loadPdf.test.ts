@@ -1,6 +1,7 @@
-import { describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { PDFDocumentProxy } from "pdfjs-dist";
-import { loadPdf, type PdfOpener } from "./loadPdf";
+import { describeLoadFailure } from "../engine/loadFailure";
+import { loadPdf, openTimeLimitMs, type PdfOpener } from "./loadPdf";
 
 /** An engine that opens a document of the given page sizes when the test says so. */
 function fakeEngine(sizes: [number, number][]) {
@@ -9,8 +10,10 @@ function fakeEngine(sizes: [number, number][]) {
   let arrive!: () => void;
   let fail!: (error: Error) => void;
   const asked: number[] = [];
+  const storage = new Map<string, unknown>();
   const document = {
     numPages: sizes.length,
+    annotationStorage: { setValue: (id: string, value: unknown) => storage.set(id, value), remove: (id: string) => storage.delete(id) },
     getPage: async (n: number) => {
       asked.push(n);
       return { n, getViewport: () => ({ width: sizes[n - 1][0], height: sizes[n - 1][1] }) };
@@ -26,7 +29,7 @@ function fakeEngine(sizes: [number, number][]) {
       destroy,
     };
   };
-  return { open, handed, asked, destroy, arrive: () => arrive(), fail: (e: Error) => fail(e) };
+  return { open, handed, asked, destroy, storage, arrive: () => arrive(), fail: (e: Error) => fail(e) };
 }
 
 describe("loadPdf", () => {
@@ -89,5 +92,56 @@ describe("loadPdf", () => {
     load.abandon();
     engine.fail(new Error("Worker was destroyed"));
     expect(await load.result).toBeNull();
+  });
+
+  describe("an engine that never finishes opening", () => {
+    afterEach(() => vi.useRealTimers());
+
+    it("gives up after the time limit with the other failures' message and releases the document", async () => {
+      vi.useFakeTimers();
+      const stuck = fakeEngine([[612, 792]]);
+      const load = loadPdf(new Uint8Array(1), stuck.open, undefined, 5_000);
+      const outcome = load.result.then(() => "opened", describeLoadFailure);
+      await vi.advanceTimersByTimeAsync(4_999);
+      expect(stuck.destroy).not.toHaveBeenCalled();
+      await vi.advanceTimersByTimeAsync(1);
+      expect(await outcome).toBe("This PDF cannot be opened: it did not finish opening within 5 seconds; the file may be damaged.");
+      expect(stuck.destroy).toHaveBeenCalled();
+    });
+
+    it("is not limited once it has opened, nor once another file replaced it", async () => {
+      const quick = fakeEngine([[612, 792]]);
+      const opened = loadPdf(new Uint8Array(1), quick.open, undefined, 50);
+      quick.arrive();
+      expect(await opened.result).toHaveLength(1);
+      const replaced = loadPdf(new Uint8Array(1), fakeEngine([[612, 792]]).open, undefined, 50);
+      replaced.abandon();
+      await new Promise((r) => setTimeout(r, 100));
+      expect(await replaced.result).toBeNull();
+      expect(quick.destroy).not.toHaveBeenCalled();
+    });
+
+    it.each([
+      [0, 30_000],
+      [600_000, 31_000],
+      [100 * 1_048_576, 130_000],
+    ])("a file of %i bytes gets %i ms", (bytes, limit) => {
+      expect(openTimeLimitMs(bytes)).toBe(limit);
+    });
+  });
+
+  it("leaves out the annotations it is told to, shows again those dropped from the list, and says when nothing changed", async () => {
+    const engine = fakeEngine([[612, 792]]);
+    const load = loadPdf(new Uint8Array(1), engine.open);
+    expect(load.hideAnnotations(new Set(["4R"]))).toBe(false); // nothing loaded yet
+    engine.arrive();
+    await load.result;
+    expect(load.hideAnnotations(new Set(["4R", "5R"]))).toBe(true);
+    expect(Object.fromEntries(engine.storage)).toEqual({ "4R": { noView: true }, "5R": { noView: true } });
+    expect(load.hideAnnotations(new Set(["5R", "4R"]))).toBe(false);
+    expect(load.hideAnnotations(new Set(["5R"]))).toBe(true);
+    expect([...engine.storage.keys()]).toEqual(["5R"]);
+    load.abandon();
+    expect(load.hideAnnotations(new Set())).toBe(false);
   });
 });

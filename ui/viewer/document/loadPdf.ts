@@ -1,6 +1,6 @@
 // Loading a PDF for the document view: a copy of the bytes to the engine, every page's size, and abandonment by a newer load.
 import type { PDFDocumentProxy, PDFPageProxy } from "pdfjs-dist";
-import { NoPagesError } from "../engine/loadFailure";
+import { NoPagesError, OpenTimeoutError } from "../engine/loadFailure";
 
 /** One page of the open PDF: the engine's handle and the page's size at zoom 1 in CSS pixels, rotation applied. */
 export interface PdfPageInfo {
@@ -20,41 +20,83 @@ export interface PdfLoad {
   abandon(): void;
   /** Empties the engine's caches of the loaded document; pages stay usable and parse again when drawn. */
   cleanup(): Promise<void>;
+  /**
+   * Leaves the document's own annotations with these ids out of every drawing
+   * from now on (and shows again those left out before but not listed now).
+   * False when nothing changed or no document is loaded.
+   */
+  hideAnnotations(ids: ReadonlySet<string>): boolean;
+  /** The engine's document once opened (its outline and destinations are read from it); null before and after. */
+  document(): PDFDocumentProxy | null;
+}
+
+/**
+ * How long the engine may take to open a document and give every page's size:
+ * far beyond what a sound file needs (a 2,000-page file takes about 1.5 s), so
+ * that only an engine stuck inside a damaged file runs into it.
+ */
+export function openTimeLimitMs(byteLength: number): number {
+  return 30_000 + Math.ceil(byteLength / 1_048_576) * 1_000;
 }
 
 /** `onFirstPage` gets page 1 as soon as it is known, before the other pages are asked for. */
-export function loadPdf(fileData: Uint8Array, open: PdfOpener, onFirstPage?: (page: PDFPageProxy) => void): PdfLoad {
+export function loadPdf(
+  fileData: Uint8Array,
+  open: PdfOpener,
+  onFirstPage?: (page: PDFPageProxy) => void,
+  timeLimitMs = openTimeLimitMs(fileData.byteLength),
+): PdfLoad {
   let abandoned = false;
   let loaded: PDFDocumentProxy | null = null;
+  let hidden: ReadonlySet<string> = new Set();
+  let timer: ReturnType<typeof setTimeout> | undefined;
   // The engine takes the bytes it is given over to its worker; the caller's stay whole.
   const opening = open(fileData.slice());
   const release = () => void opening.destroy().catch(() => {});
 
+  // An engine that never answers would leave "Loading…" up for good.
+  const timedOut = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => reject(new OpenTimeoutError(timeLimitMs)), timeLimitMs);
+  });
+  timedOut.catch(() => {});
+  let settleAbandoned!: () => void;
+  const abandonment = new Promise<null>((resolve) => (settleAbandoned = () => resolve(null)));
+
+  const pagesOf = async (): Promise<PdfPageInfo[] | null> => {
+    const document = await opening.promise;
+    if (abandoned) return null;
+    if (document.numPages < 1) throw new NoPagesError();
+    loaded = document;
+    const pageInfo = (proxy: PDFPageProxy): PdfPageInfo => {
+      const { width, height } = proxy.getViewport({ scale: 1 });
+      return { proxy, width, height };
+    };
+    // The worker answers in the order it is asked: whatever page 1 needs
+    // next (its drawing) goes ahead of the other pages' sizes.
+    const first = await document.getPage(1);
+    if (abandoned) return null;
+    onFirstPage?.(first);
+    // The other size requests are independent; asking for all at once lets
+    // the worker answer them back to back.
+    const rest = await Promise.all(
+      Array.from({ length: document.numPages - 1 }, async (_, index) => pageInfo(await document.getPage(index + 2))),
+    );
+    return abandoned ? null : [pageInfo(first), ...rest];
+  };
+
+  const pages = pagesOf();
+  // Once the time is up the engine's late answer, or its failure, goes nowhere.
+  pages.catch(() => {});
+
   const result = (async () => {
     try {
-      const document = await opening.promise;
-      if (abandoned) return null;
-      if (document.numPages < 1) throw new NoPagesError();
-      loaded = document;
-      const pageInfo = (proxy: PDFPageProxy): PdfPageInfo => {
-        const { width, height } = proxy.getViewport({ scale: 1 });
-        return { proxy, width, height };
-      };
-      // The worker answers in the order it is asked: whatever page 1 needs
-      // next (its drawing) goes ahead of the other pages' sizes.
-      const first = await document.getPage(1);
-      if (abandoned) return null;
-      onFirstPage?.(first);
-      // The other size requests are independent; asking for all at once lets
-      // the worker answer them back to back.
-      const rest = await Promise.all(
-        Array.from({ length: document.numPages - 1 }, async (_, index) => pageInfo(await document.getPage(index + 2))),
-      );
-      return abandoned ? null : [pageInfo(first), ...rest];
+      return await Promise.race([pages, timedOut, abandonment]);
     } catch (error) {
       if (abandoned) return null;
       release();
       throw error;
+    } finally {
+      clearTimeout(timer);
     }
   })();
 
@@ -62,8 +104,21 @@ export function loadPdf(fileData: Uint8Array, open: PdfOpener, onFirstPage?: (pa
     result,
     abandon() {
       abandoned = true;
+      clearTimeout(timer);
+      settleAbandoned();
       release();
     },
     cleanup: () => (loaded && !abandoned ? loaded.cleanup() : Promise.resolve()),
+    hideAnnotations(ids) {
+      if (!loaded || abandoned) return false;
+      const unchanged = ids.size === hidden.size && [...ids].every((id) => hidden.has(id));
+      if (unchanged) return false;
+      const storage = loaded.annotationStorage;
+      for (const id of hidden) if (!ids.has(id)) storage.remove(id);
+      for (const id of ids) storage.setValue(id, { noView: true });
+      hidden = new Set(ids);
+      return true;
+    },
+    document: () => (abandoned ? null : loaded),
   };
 }

@@ -1,4 +1,5 @@
 // The document view's PDF: loaded from the file's bytes, reloaded when they change, released when the view goes.
+import type { PDFDocumentProxy } from "pdfjs-dist";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { describeLoadFailure } from "../engine/loadFailure";
 import { openPdf } from "../engine/pdfEngine";
@@ -10,9 +11,18 @@ export type PdfDocumentState =
   /**
    * `current` is false while a newer load runs: the pages shown then belong to a document already released.
    * `headStart` is page 1 drawn at the zoom of the moment while the other page sizes arrived.
-   * `cleanup` empties the engine's caches of the document.
+   * `cleanup` empties the engine's caches of the document; `hideAnnotations` leaves its own annotations out of drawings;
+   * `document` is the engine's document itself.
    */
-  | { status: "ready"; pages: PdfPageInfo[]; current: boolean; headStart: HeadStart | null; cleanup: () => Promise<void> }
+  | {
+      status: "ready";
+      pages: PdfPageInfo[];
+      current: boolean;
+      headStart: HeadStart | null;
+      cleanup: () => Promise<void>;
+      hideAnnotations: (ids: ReadonlySet<string>) => boolean;
+      document: PDFDocumentProxy | null;
+    }
   | { status: "failed"; message: string };
 
 /** `zoomNow` gives the zoom page 1 will be shown at, read when its early drawing starts. */
@@ -32,7 +42,15 @@ export function usePdfDocument(fileData: Uint8Array, onLoaded: () => void, zoomN
     load.result.then(
       (pages) => {
         if (!pages) return;
-        setState({ status: "ready", pages, current: true, headStart, cleanup: load.cleanup });
+        setState({
+          status: "ready",
+          pages,
+          current: true,
+          headStart,
+          cleanup: load.cleanup,
+          hideAnnotations: load.hideAnnotations,
+          document: load.document(),
+        });
         loaded.current();
       },
       (error: unknown) => {

@@ -8,6 +8,14 @@ export class NoPagesError extends Error {
   }
 }
 
+/** Raised when the engine has not finished opening a document within the time it was given. */
+export class OpenTimeoutError extends Error {
+  override name = "OpenTimeoutError";
+  constructor(limitMs: number) {
+    super(`it did not finish opening within ${Math.round(limitMs / 1000)} seconds; the file may be damaged`);
+  }
+}
+
 /** A short sentence naming the reason a PDF could not be shown. */
 export function describeLoadFailure(error: unknown): string {
   const name = error instanceof Error ? error.name : "";

@@ -145,11 +145,61 @@ describe("HighlightGesture", () => {
     expect(surface.frame.hasPointerCapture(7)).toBe(false);
   });
 
-  it("a selection of only whitespace-thin rectangles creates nothing", () => {
-    vi.mocked(Range.prototype.getClientRects).mockReturnValue([DOMRect.fromRect({ x: 0, y: 0, width: 1, height: 12 })] as unknown as DOMRectList);
+  it("abandoned mid-drag (the tool changed), it drops the capture and selection and the release gives nothing", () => {
     const gesture = new HighlightGesture();
     gesture.press(pointer("pointerdown", pointAt(0, 2), runText(0).parentElement!), surface);
+    gesture.drag(pointer("pointermove", pointAt(1, 1), surface.frame), surface);
+    gesture.abandon(surface.frame);
+    expect(gesture.selecting).toBe(false);
+    expect(surface.frame.hasPointerCapture(7)).toBe(false);
+    expect(document.getSelection()!.rangeCount).toBe(0);
+    gesture.drag(pointer("pointermove", pointAt(2, 1), surface.frame), surface);
+    expect(gesture.release(pointer("pointerup", pointAt(2, 1), surface.frame), surface)).toBeNull();
+  });
+
+  it("a selection of only whitespace-thin rectangles creates nothing", () => {
+    const gesture = new HighlightGesture();
+    gesture.press(pointer("pointerdown", pointAt(0, 2), runText(0).parentElement!), surface);
+    vi.mocked(Range.prototype.getClientRects).mockReturnValue([DOMRect.fromRect({ x: 0, y: 0, width: 1, height: 12 })] as unknown as DOMRectList);
     expect(gesture.release(pointer("pointerup", pointAt(0, 2), surface.frame), surface)).toBeNull();
     expect(document.getSelection()!.rangeCount).toBe(0);
+  });
+
+  describe("where the caret hit test names a run lines away from the point", () => {
+    // WebKit answers a caret for a point in the blank between two lines, and may
+    // place it in a line above: here every point in a gap lands in the first run.
+    beforeEach(() => {
+      const honest = caretDoc().caretRangeFromPoint!;
+      caretDoc().caretRangeFromPoint = (x, y) => {
+        const answer = honest(x, y);
+        if (answer) return answer;
+        const range = document.createRange();
+        range.setStart(runText(0), 2);
+        return range;
+      };
+    });
+
+    const gap = (below: number) => ({ clientX: left + 15 * charWidth, clientY: lineTop(below) + 16 });
+
+    it.each([
+      ["within the tolerance past a word's end", { clientX: left + 9 * charWidth + 2, clientY: lineTop(1) + 6 }, "sit amet,"],
+      ["in the blank below the line", gap(1), "sit"],
+      ["in the blank beside the line's end", { clientX: left + 30 * charWidth, clientY: lineTop(1) + 6 }, "sit"],
+    ])("a drag that ends %s keeps to words it passed over", (_, end, expected) => {
+      const gesture = new HighlightGesture();
+      gesture.press(pointer("pointerdown", pointAt(1, 1), runText(1).parentElement!), surface);
+      gesture.drag(pointer("pointermove", end, surface.frame), surface);
+      expect(document.getSelection()!.toString()).toBe(expected);
+      expect(gesture.release(pointer("pointerup", end, surface.frame), surface)?.selectedText).toBe(expected);
+    });
+
+    it("a press in the blank between lines starts nothing", () => {
+      const gesture = new HighlightGesture();
+      const down = pointer("pointerdown", gap(0), surface.textLayer);
+      gesture.press(down, surface);
+      expect(gesture.selecting).toBe(false);
+      expect(down.defaultPrevented).toBe(false);
+      expect(logs.at(-1)).toBe("[kest] highlight click: no word at point");
+    });
   });
 });

@@ -22,6 +22,7 @@ export interface HighlightResult {
 /** The word selection of one page view; at most one gesture is in progress. */
 export class HighlightGesture {
   private anchor: Range | null = null;
+  private pointerId: number | null = null;
 
   get selecting(): boolean {
     return this.anchor !== null;
@@ -46,6 +47,7 @@ export class HighlightGesture {
     console.debug(`[kest] highlight anchor word: ${JSON.stringify(word.toString())}`);
     event.preventDefault();
     frame.setPointerCapture(event.pointerId);
+    this.pointerId = event.pointerId;
     this.anchor = word.cloneRange();
     replaceSelection(word);
   }
@@ -58,11 +60,25 @@ export class HighlightGesture {
     if (word) replaceSelection(joinRanges(this.anchor, word));
   }
 
+  /**
+   * Abandons a gesture in progress, as when the tool changes during the drag:
+   * the capture and the selection go, and the release that follows finds no
+   * gesture and creates nothing.
+   */
+  abandon(frame: HTMLElement): void {
+    if (!this.anchor) return;
+    if (this.pointerId !== null && frame.hasPointerCapture(this.pointerId)) frame.releasePointerCapture(this.pointerId);
+    this.anchor = null;
+    this.pointerId = null;
+    frame.ownerDocument.getSelection()?.removeAllRanges();
+  }
+
   /** Ends the gesture (a release or a cancel) and gives what the selection covered, if anything. */
   release(event: PointerEvent, { frame }: HighlightSurface): HighlightResult | null {
     if (!this.anchor) return null;
     if (frame.hasPointerCapture(event.pointerId)) frame.releasePointerCapture(event.pointerId);
     this.anchor = null;
+    this.pointerId = null;
 
     const selection = frame.ownerDocument.getSelection();
     if (!selection || selection.rangeCount === 0 || selection.isCollapsed) {

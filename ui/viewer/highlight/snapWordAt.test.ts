@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { caretRangeAt } from "./caretRangeAt";
 import { joinRanges } from "./joinRanges";
 import { snapWordAt } from "./snapWordAt";
@@ -33,7 +33,15 @@ function caretAt(node: Node, offset: number) {
   };
 }
 
+beforeEach(() => {
+  // Every word lies under the point (0, 0) unless a test says otherwise.
+  vi.spyOn(Range.prototype, "getClientRects").mockReturnValue([
+    DOMRect.fromRect({ x: 0, y: 0, width: 40, height: 12 }),
+  ] as unknown as DOMRectList);
+});
+
 afterEach(() => {
+  vi.restoreAllMocks();
   delete caretDoc().caretRangeFromPoint;
   delete caretDoc().caretPositionFromPoint;
   document.body.replaceChildren();
@@ -84,6 +92,18 @@ describe("snapWordAt", () => {
     layer.querySelector("span")!.append(empty);
     caretAt(empty, 0);
     expect(snapWordAt(0, 0, layer)).toBeNull();
+  });
+
+  it.each([
+    ["inside the box", 20, 6, true],
+    ["within the tolerance past its right edge", 43, 6, true],
+    ["within the tolerance below it", 20, 15, true],
+    ["just beyond the tolerance below it", 20, 15.5, false],
+    ["beyond the tolerance left of it", -3.5, 6, false],
+  ])("takes the word only when the point lies on its own box: %s", (_, x, y, found) => {
+    const layer = textLayer("Lorem ipsum");
+    caretAt(text(layer, 0), 2);
+    expect(snapWordAt(x, y, layer)?.toString() ?? null).toBe(found ? "Lorem" : null);
   });
 
   it("finds nothing where the platform has no caret hit testing", () => {

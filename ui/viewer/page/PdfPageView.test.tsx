@@ -174,6 +174,22 @@ describe("PdfPageView", () => {
     expect(vi.mocked(handlers.onCreate).mock.calls[0][0].type).toBe("region");
   });
 
+  it.each(["highlight", "draw", "erase"] as const)(
+    "a tool key (%s) during a region drag cancels it: the band goes and the release creates nothing",
+    async (next) => {
+      const view = page({ tool: "region" });
+      fire(view.frame, pointer("pointerdown", 300, 300));
+      fire(view.frame, pointer("pointermove", 400, 400));
+      const layer = () => view.frame.querySelectorAll(".annotation-layer")[1];
+      const marksShown = layer().children.length;
+      act(() => view.rerenderWith({ tool: next }));
+      expect(layer().children).toHaveLength(marksShown - 1);
+      expect(view.frame.hasPointerCapture(3)).toBe(false);
+      await act(async () => void view.frame.dispatchEvent(pointer("pointerup", 400, 400)));
+      expect(handlers.onCreate).not.toHaveBeenCalled();
+    },
+  );
+
   it("with Draw and Erase the frame starts no region", () => {
     for (const tool of ["draw", "erase"] as const) {
       const { frame } = page({ tool });

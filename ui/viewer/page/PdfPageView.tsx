@@ -4,15 +4,16 @@ import type { Annotation, Stroke } from "../../store/annotation";
 import type { ToolMode } from "../../app/tools";
 import { PaintLayer } from "../../ink/PaintLayer";
 import type { PdfPageInfo } from "../document/loadPdf";
+import { LinkLayer } from "../links/LinkLayer";
 import { buildTextLayer } from "../engine/pdfEngine";
+import { FindMatches } from "../find/FindMatches";
 import { HighlightGesture, type HighlightSurface } from "../highlight/highlightGesture";
+import { useRegionDrag } from "../image/useRegionDrag";
 import type { HeadStart } from "../render/headStart";
 import { PageRenderer } from "../render/pageRenderer";
 import type { RenderQueue } from "../render/renderQueue";
-import { toNormPoint } from "./frameCoordinates";
 import { MarkOverlays } from "./MarkOverlays";
 import { newDrawMark, newHighlightMark, newRegionMark } from "./newMark";
-import { regionFromDrag, type RegionDrag } from "./regionDrag";
 import "./page.css";
 
 export interface PdfPageViewProps {
@@ -35,6 +36,8 @@ export interface PdfPageViewProps {
   renderQueue: RenderQueue;
   /** Page 1 drawn while the document was loading, if there is one; only the page it was drawn for uses it. */
   headStart?: HeadStart | null;
+  /** Changes whenever the document's own annotations are shown or hidden anew, so the page is drawn again. */
+  appearanceKey?: number;
   /** Receives the page's outer element when it is mounted, and null when it is removed. */
   elementRef?: (element: HTMLElement | null) => void;
 }
@@ -46,11 +49,17 @@ export function PdfPageView(props: PdfPageViewProps) {
   const textLayerRef = useRef<HTMLDivElement>(null);
   const rendererRef = useRef<PageRenderer | null>(null);
   const [highlight] = useState(() => new HighlightGesture());
-  const dragRef = useRef<RegionDrag | null>(null);
-  const [drag, setDrag] = useState<RegionDrag | null>(null);
   // Gestures finish after awaits and pointer events; they read the inputs current then.
   const latest = useRef(props);
   latest.current = props;
+  const region = useRegionDrag(frameRef, tool === "region", (rect) => {
+    void latest.current.onCreate(newRegionMark(origin(), rect, latest.current.selectedColor));
+  });
+
+  // A tool key during a highlight drag abandons it: the old tool makes no mark.
+  useLayoutEffect(() => {
+    if (tool !== "highlight") highlight.abandon(frameRef.current!);
+  }, [tool, highlight]);
 
   useLayoutEffect(() => {
     const renderer = new PageRenderer(
@@ -74,10 +83,12 @@ export function PdfPageView(props: PdfPageViewProps) {
   }, [renderQueue, pageNumber]);
 
   const headStart = props.headStart ?? null;
+  const appearance = props.appearanceKey ?? 0;
   useLayoutEffect(() => {
-    rendererRef.current!.setSource(page.proxy, zoom, headStart);
+    // A head start was drawn before any annotation was hidden.
+    rendererRef.current!.setSource(page.proxy, zoom, appearance === 0 ? headStart : null, appearance);
     renderQueue.requestUpdate();
-  }, [page.proxy, zoom, renderQueue, pageNumber, headStart]);
+  }, [page.proxy, zoom, renderQueue, pageNumber, headStart, appearance]);
 
   const marks = useMemo(() => annotations.filter((mark) => mark.page === pageNumber), [annotations, pageNumber]);
   const strokes = useMemo(() => marks.filter((mark) => mark.type === "draw"), [marks]);
@@ -95,43 +106,20 @@ export function PdfPageView(props: PdfPageViewProps) {
 
   const onPointerDown = (event: PointerEvent) => {
     if (tool === "highlight") highlight.press(event, surface());
-    else if (tool === "region") {
-      const frame = frameRef.current!;
-      const box = frame.getBoundingClientRect();
-      // A page without area cannot measure a region.
-      if (!(box.width > 0 && box.height > 0)) return;
-      event.preventDefault();
-      frame.setPointerCapture(event.pointerId);
-      const point = toNormPoint(event.clientX, event.clientY, box);
-      dragRef.current = { start: point, current: point };
-      setDrag(dragRef.current);
-    }
+    else region.handlers.onPointerDown(event);
   };
 
   const onPointerMove = (event: PointerEvent) => {
     if (tool === "highlight") highlight.drag(event, surface());
-    else if (tool === "region" && dragRef.current) {
-      const point = toNormPoint(event.clientX, event.clientY, frameRef.current!.getBoundingClientRect());
-      dragRef.current = { ...dragRef.current, current: point };
-      setDrag(dragRef.current);
-    }
+    else region.handlers.onPointerMove(event);
   };
 
-  // A gesture in progress ends on release or cancel even if the tool changed
-  // meanwhile (a tool key during the drag), so no stale selection or rubber band stays behind.
   const onPointerEnd = async (event: PointerEvent) => {
-    const { selectedColor, opacity, onCreate } = latest.current;
     if (highlight.selecting) {
+      const { selectedColor, opacity, onCreate } = latest.current;
       const result = highlight.release(event, surface());
       if (result) await onCreate(newHighlightMark(origin(), result, selectedColor, opacity));
-    } else if (dragRef.current) {
-      const frame = frameRef.current!;
-      if (frame.hasPointerCapture(event.pointerId)) frame.releasePointerCapture(event.pointerId);
-      const region = regionFromDrag(dragRef.current);
-      dragRef.current = null;
-      setDrag(null);
-      if (region) await onCreate(newRegionMark(origin(), region, selectedColor));
-    }
+    } else region.handlers.onPointerUp();
   };
 
   const onStrokeFinished = (stroke: Stroke, color: string) => {
@@ -165,9 +153,18 @@ export function PdfPageView(props: PdfPageViewProps) {
           hoveredId={props.hoveredId}
           activeId={props.activeId}
           selectedColor={props.selectedColor}
-          drag={drag}
+          drag={region.drag}
           onHover={props.onHover}
           onMarkClick={applyMarkClick}
+        />
+        <FindMatches
+          pageNumber={pageNumber}
+          frameRef={frameRef}
+          textLayerRef={textLayerRef}
+          onHighlight={(found) => {
+            const { selectedColor, opacity, onCreate } = latest.current;
+            void onCreate(newHighlightMark(origin(), found, selectedColor, opacity));
+          }}
         />
         <PaintLayer
           width={width}
@@ -183,6 +180,7 @@ export function PdfPageView(props: PdfPageViewProps) {
           onHover={props.onHover}
           onSelect={onStrokeSelect}
         />
+        <LinkLayer page={page} pageNumber={pageNumber} tool={tool} />
       </div>
     </div>
   );

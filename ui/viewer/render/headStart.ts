@@ -2,6 +2,7 @@
 // arriving. Pages are laid out only once every size is known; by then the first
 // raster is ready to be copied in, instead of only starting.
 import type { PDFPageProxy, RenderTask } from "pdfjs-dist";
+import { storedAnnotationMode } from "./annotationAppearance";
 import { rasterViewport } from "./rasterViewport";
 
 export class HeadStart {
@@ -22,7 +23,13 @@ export class HeadStart {
       this.drawn = Promise.resolve(false);
       return;
     }
-    this.task = page.render({ canvas, canvasContext: context, viewport, background: "rgba(0,0,0,0)" });
+    this.task = page.render({
+      canvas,
+      canvasContext: context,
+      viewport,
+      background: "rgba(0,0,0,0)",
+      annotationMode: storedAnnotationMode,
+    });
     this.drawn = this.task.promise.then(
       () => true,
       () => false,

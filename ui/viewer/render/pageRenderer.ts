@@ -1,5 +1,6 @@
 // Draws one PDF page into its canvas at the screen's density, then builds its text layer; one cycle at a time.
 import type { PageViewport, PDFPageProxy, RenderTask } from "pdfjs-dist";
+import { storedAnnotationMode } from "./annotationAppearance";
 import { freeCanvas, type HeadStart } from "./headStart";
 import { rasterViewport } from "./rasterViewport";
 import type { RenderTarget } from "./renderQueue";
@@ -30,6 +31,7 @@ export class PageRenderer implements RenderTarget {
 
   private page: PDFPageProxy | null = null;
   private zoom = 0;
+  private appearance = 0;
   // Every new cycle, cancellation and release takes a new number; a cycle whose
   // number is no longer current does nothing more when its awaits return.
   private cycle = 0;
@@ -46,13 +48,15 @@ export class PageRenderer implements RenderTarget {
   /**
    * The page handle and zoom to draw; a change outdates whatever is drawn or
    * being drawn. A head start drawn for them is copied in by the next cycle
-   * instead of drawing the page again.
+   * instead of drawing the page again. A new `appearance` (the document's own
+   * annotations shown or hidden anew) draws the page again too.
    */
-  setSource(page: PDFPageProxy, zoom: number, headStart: HeadStart | null = null): void {
-    if (page === this.page && zoom === this.zoom) return;
+  setSource(page: PDFPageProxy, zoom: number, headStart: HeadStart | null = null, appearance = 0): void {
+    if (page === this.page && zoom === this.zoom && appearance === this.appearance) return;
     this.supersede();
     this.page = page;
     this.zoom = zoom;
+    this.appearance = appearance;
     this.headStart = headStart;
   }
 
@@ -98,7 +102,13 @@ export class PageRenderer implements RenderTarget {
       if (drawn) freeCanvas(drawn);
       if (cycle !== this.cycle) return;
       if (!fits) {
-        this.task = page.render({ canvas, canvasContext: context, viewport, background: "rgba(0,0,0,0)" });
+        this.task = page.render({
+          canvas,
+          canvasContext: context,
+          viewport,
+          background: "rgba(0,0,0,0)",
+          annotationMode: storedAnnotationMode,
+        });
         await this.task.promise;
         if (cycle !== this.cycle) return;
         this.task = null;

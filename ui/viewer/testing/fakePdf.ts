@@ -10,6 +10,7 @@ export function fakePageProxy(width = 612, height = 792): PDFPageProxy {
     getViewport: ({ scale }: { scale: number }) => ({ width: width * scale, height: height * scale, scale }),
     render: () => ({ promise: new Promise(() => {}), cancel: () => {} }),
     streamTextContent: () => new ReadableStream(),
+    getAnnotations: async () => [],
     cleanup: () => true,
   } as unknown as PDFPageProxy;
 }
@@ -21,8 +22,8 @@ export function fakePageInfo(width = 612, height = 792): PdfPageInfo {
 export interface FakeOpening {
   bytes: Uint8Array;
   destroy: ReturnType<typeof vi.fn>;
-  /** Delivers a document whose pages have these sizes at zoom 1. */
-  arrive(sizes: [number, number][]): void;
+  /** Delivers a document whose pages have these sizes at zoom 1, with any further engine calls it should answer. */
+  arrive(sizes: [number, number][], more?: Partial<PDFDocumentProxy>): void;
   fail(name: string, message: string): void;
 }
 
@@ -39,10 +40,12 @@ export function fakeOpener() {
     const opening: FakeOpening = {
       bytes,
       destroy: vi.fn(() => Promise.resolve()),
-      arrive: (sizes) =>
+      arrive: (sizes, more = {}) =>
         resolve({
           numPages: sizes.length,
           getPage: async (n: number) => fakePageProxy(...sizes[n - 1]),
+          getOutline: async () => null,
+          ...more,
         } as unknown as PDFDocumentProxy),
       fail: (name, message) => reject(Object.assign(new Error(message), { name })),
     };

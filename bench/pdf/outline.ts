@@ -1,0 +1,90 @@
+// The outline panel on a long outline in the real app: opening it, and scrolling its list from the first
+// entry to the last, with the interface's longest frame during each; qpdf reading the same outline
+// as a whole process is the floor.
+import { execFileSync } from "node:child_process";
+import { statSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { Kest } from "../../tests/e2e/support/kest";
+import { navigationPdf, type OutlineSpec } from "../../tests/e2e/support/navigationPdf";
+import { openThroughDialog } from "../../tests/e2e/support/page";
+import { report } from "../support/report";
+
+/** Chapters of three sections each, spread over the pages: `entries` in all. */
+function writeOutlinedDocument(folder: string, pageCount: number, entries: number): string {
+  const chapters = Math.ceil(entries / 4);
+  const outline: OutlineSpec[] = Array.from({ length: chapters }, (_, c) => ({
+    title: `Chapter ${c + 1}`,
+    toPage: 1 + Math.floor((c * pageCount) / chapters),
+    items: Array.from({ length: 3 }, (_, s) => ({ title: `Section ${c + 1}.${s + 1}`, toPage: 1 + Math.floor((c * pageCount) / chapters), top: 600 - s * 150 })),
+  }));
+  const pages = Array.from({ length: pageCount }, (_, i) => ({ lines: [`Page ${i + 1}`] }));
+  const path = join(folder, `outline-${entries}.pdf`);
+  writeFileSync(path, navigationPdf(pages, outline));
+  return path;
+}
+
+// Records every frame's length from now on, and the time of the next click.
+const watchFrames = `
+  const bench = (window.__outlineBench = { clickedAt: 0, shownAt: 0, longest: 0, last: performance.now() });
+  document.addEventListener('click', () => { bench.clickedAt ||= performance.now(); }, { capture: true, once: true });
+  const frame = (now) => {
+    bench.longest = Math.max(bench.longest, now - bench.last);
+    bench.last = now;
+    if (!bench.shownAt && document.querySelector('.outline-row')) bench.shownAt = now;
+    if (!bench.stop) requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);`;
+
+// One screen of the list further per frame, until its end; resolves with the time taken and the longest frame.
+const scrollList = `
+  const done = arguments[arguments.length - 1];
+  const list = document.querySelector('.outline-list');
+  const start = performance.now();
+  let last = start, longest = 0;
+  const step = (now) => {
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (list.scrollTop + list.clientHeight >= list.scrollHeight - 1) return done({ ms: now - start, longest, rows: document.querySelectorAll('.outline-row').length });
+    list.scrollTop += list.clientHeight;
+    requestAnimationFrame(step);
+  };
+  requestAnimationFrame(step);`;
+
+export async function outlineBenchmark(folder: string, small: boolean): Promise<void> {
+  const entries = small ? 500 : 5000;
+  const pageCount = small ? 100 : 2000;
+  const path = writeOutlinedDocument(folder, pageCount, entries);
+  const work = `${entries} entries (${entries / 4} chapters on the first level), ${pageCount}-page PDF, ${(statSync(path).size / 2 ** 20).toFixed(2)} MiB`;
+
+  const started = performance.now();
+  execFileSync("qpdf", ["--json", "--json-key=outlines", path], { maxBuffer: 1 << 28 });
+  report("floor: qpdf reads the outline (whole process)", performance.now() - started, "ms", work);
+
+  const kest = await Kest.launch();
+  try {
+    await openThroughDialog(kest, path);
+    await kest.waitFor("document.querySelector('button[aria-label=\"Outline\"]')?.disabled === false", 60_000);
+    await new Promise((r) => setTimeout(r, 1000));
+    // The floor for frames: the same app doing nothing over the same time, on this machine at this moment.
+    await kest.execute(watchFrames);
+    await new Promise((r) => setTimeout(r, 2000));
+    const idle = await kest.execute<number>("window.__outlineBench.stop = true; return window.__outlineBench.longest");
+    report("floor: longest frame with the app at rest, 2 s", idle, "ms", work);
+    await kest.execute(watchFrames);
+    await kest.click('button[aria-label="Outline"]');
+    await kest.waitFor("window.__outlineBench.shownAt > 0", 60_000);
+    // The destinations are placed on pages in the background; frames are watched meanwhile.
+    await new Promise((r) => setTimeout(r, 2000));
+    const open = await kest.execute<{ clickedAt: number; shownAt: number; longest: number }>(
+      "window.__outlineBench.stop = true; return window.__outlineBench",
+    );
+    report("outline button → entries shown", open.shownAt - open.clickedAt, "ms", work);
+    report("longest frame, opening and the 2 s after", open.longest, "ms", `${work}; target ≤ 50 ms`);
+
+    const scrolled = await kest.session.executeAsync<{ ms: number; longest: number; rows: number }>(scrollList);
+    report("outline list scrolled first → last, a screen a frame", scrolled.ms, "ms", work);
+    report("longest frame while scrolling the outline", scrolled.longest, "ms", `${work}; ${scrolled.rows} rows made at a time; target ≤ 50 ms`);
+  } finally {
+    await kest.quit();
+  }
+}
