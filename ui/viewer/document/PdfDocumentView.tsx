@@ -12,7 +12,8 @@ import { RenderQueue } from "../render/renderQueue";
 import { currentPageAt, keptScrollTop, layoutPages, pageScrollMargin, visiblePages, type PagePosition } from "./pageLayout";
 import { usePdfDocument } from "./usePdfDocument";
 import { ViewerControls } from "./ViewerControls";
-import { defaultZoom, zoomIn, zoomOut } from "./zoom";
+import { clampZoom, defaultZoom, zoomIn, zoomOut } from "./zoom";
+import { useReadingPosition } from "../position/useReadingPosition";
 import type { DocumentViewProps } from "../documentViewProps";
 import "./viewer.css";
 
@@ -54,6 +55,8 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   // A page gone to while sizes still arrive: each correction aims the scroll at it again.
   const goal = useRef<{ page: number; until: number } | null>(null);
   showingCurrent.current = pdf.status === "ready" && pdf.current;
+  // A page to show once the layout at a restored zoom is in place.
+  const restoringPage = useRef<number | null>(null);
   const shownDocument = pdf.status === "ready" && pdf.current ? pdf.document : null;
   const outline = useOutline(shownDocument);
   const [outlineOpen, setOutlineOpen] = useState(false);
@@ -118,6 +121,12 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     }
     laidOut.current = { load: pdf.load, zoom };
     updateViewport();
+    const restoring = restoringPage.current;
+    if (restoring !== null) {
+      restoringPage.current = null;
+      // Pages on screen take the new zoom in their own renders: measure once those are done.
+      requestAnimationFrame(() => goToPage(restoring, "instant"));
+    }
   }, [pages, zoom, updateViewport]);
 
   // The document's own annotations that became marks are drawn by the marks alone.
@@ -193,6 +202,20 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     area.scrollTo({ top: offset - pageScrollMargin, behavior });
     goal.current = { page: pageNumber, until: performance.now() + goalKept };
   };
+
+  useReadingPosition({
+    filePath,
+    fileData,
+    pageCount: pages && pdf.status === "ready" && pdf.current ? pages.length : null,
+    currentPage,
+    zoom,
+    restore: (position) => {
+      const restoredZoom = clampZoom(position.zoom);
+      if (restoredZoom === zoom) return goToPage(position.page, "instant");
+      restoringPage.current = position.page;
+      setZoom(restoredZoom);
+    },
+  });
 
   useEffect(() => {
     if (jumpKey == null || jumpToPage == null || jumpToPage < 1 || !showingCurrent.current) return;
