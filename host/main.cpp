@@ -1,9 +1,11 @@
 // Process entry: register the services, build the context on its own thread,
-// run the host on the main thread. Start-up failures exit with 101.
+// run the host on the main thread. Start-up failures exit with 101, a wrong
+// command line with 2.
 #include <iostream>
 
 #include "app/launch_options.h"
 #include "app/startup.h"
+#include "config/app_config.h"
 #include "platform/host_runner.h"
 #include "services/dialog_service.h"
 #include "services/file_service.h"
@@ -19,6 +21,12 @@ int main(int argc, char** argv) {
     std::cerr << "kest: " << options.error() << "\n";
     return 2;
   }
+  if (options.value().help || options.value().version) {
+    const auto& config = kest::builtin_config();
+    std::cout << (options.value().help ? kest::usage_text(config) : kest::version_text(config));
+    return 0;
+  }
+  std::cerr << kest::extra_files_warning(options.value());
 
   kest::HostBuilder builder;
   builder.plugin(kest::make_dialog_service)

@@ -66,7 +66,8 @@ async function drawingOver(kest: Kest, count: number): Promise<void> {
   const inserted = await kest.session.executeAsync<{ error?: string }>(insertRows, saveStatement, storedRows(pdf, marks));
   if (inserted.error) throw new Error(inserted.error);
   await openThroughDialog(kest, pdf);
-  await kest.waitFor(`document.querySelectorAll('.note-card').length === ${count}`, 60_000);
+  // The notes list draws only the cards near its view; the count names them all.
+  await kest.waitFor(`document.querySelector('.notes-count').textContent === '${count}'`, 60_000);
   await selectTool(kest, "Freehand");
   await kest.waitFor("document.querySelector('.paint-canvas.interactive')");
 
@@ -76,7 +77,7 @@ async function drawingOver(kest: Kest, count: number): Promise<void> {
     step[0] === "move" ? [{ x: step[1], y: step[2] }] : [],
   );
   const layer = await heldDrag(kest, path, (rest) => kest.execute<number[]>(layerScriptTimes, rest, movesPerBlock));
-  await kest.waitFor(`document.querySelectorAll('.note-card').length === ${count + 1}`);
+  await kest.waitFor(`document.querySelector('.notes-count').textContent === '${count + 1}'`);
 
   const live = path.map(({ x, y }) => ({ x: (x - page.left) / page.width, y: (y - page.top) / page.height }));
   const full = await fullRepaint(kest, marks, live);

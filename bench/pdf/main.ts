@@ -1,6 +1,7 @@
 // The PDF viewer on big documents in the real app: first page painted after the
 // file is chosen, re-rendering the visible pages after a zoom change, and the web
 // process's resident memory after scrolling from the first page to the last.
+import { execFileSync } from "node:child_process";
 import { mkdtempSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -16,6 +17,8 @@ const folder = mkdtempSync(join(tmpdir(), "kest-bench-pdf-"));
 const documents = [
   { kind: "text", pages: small ? 20 : 200, make: writeTextDocument },
   { kind: "text", pages: small ? 200 : 2000, make: writeTextDocument },
+  // Scrolled through only up to 2,000 pages: 20,000 would take an hour of screens.
+  { kind: "text", pages: small ? 400 : 20000, make: writeTextDocument, noScroll: true },
   { kind: "image", pages: small ? 10 : 200, make: writeImageDocument },
 ];
 
@@ -60,16 +63,36 @@ const scrollOneScreen = `
   area.scrollTo({ top: area.scrollTop + area.clientHeight, behavior: 'instant' });
   return area.scrollTop + area.clientHeight >= area.scrollHeight - 1;`;
 
-for (const { kind, pages, make } of documents) {
+/**
+ * The native floor: poppler drawing page 1 at the app's first zoom (125% of
+ * 96 dpi) into a PNG, process start and file parse included; best of three.
+ */
+function pdftoppmFirstPage(path: string): number {
+  const out = join(folder, "floor");
+  const times = [0, 1, 2].map(() => {
+    const start = performance.now();
+    execFileSync("pdftoppm", ["-f", "1", "-l", "1", "-r", "120", "-png", path, out]);
+    return performance.now() - start;
+  });
+  return Math.min(...times);
+}
+
+for (const { kind, pages, make, noScroll } of documents) {
   const path = make(folder, pages);
   const work = `${pages}-page ${kind} PDF, ${(statSync(path).size / 2 ** 20).toFixed(2)} MiB`;
+  const floor = pdftoppmFirstPage(path);
+  const plotted = kind === "text";
+  const plot = (chart: string, series: string) => (plotted ? { chart, series, x: pages } : undefined);
+  report("pdftoppm: page 1 to PNG (native floor)", floor, "ms", work, plot("first-page", "pdftoppm (native floor)"));
   const kest = await Kest.launch();
   try {
     await kest.execute(watchFirstPaint);
     await openThroughDialog(kest, path);
     await kest.waitFor("window.__bench.paintedAt > 0", 60_000);
     const first = await kest.execute<{ clickedAt: number; paintedAt: number }>("return window.__bench");
-    report("file chosen → first page painted", first.paintedAt - first.clickedAt, "ms", work);
+    const firstPage = first.paintedAt - first.clickedAt;
+    report("file chosen → first page painted", firstPage, "ms", work, plot("first-page", "Kest"));
+    report("first page painted ÷ pdftoppm", firstPage / floor, "×", work);
 
     await kest.waitFor("document.querySelector('.pdf-text-layer') && document.querySelector('.viewer-controls').textContent.includes(' / ')", 60_000);
     await new Promise((r) => setTimeout(r, 1000));
@@ -79,9 +102,14 @@ for (const { kind, pages, make } of documents) {
     const zoom = await kest.execute<{ clickedAt: number; doneAt: number }>("return window.__bench");
     report("zoom 125% → 150%: visible pages re-rendered", zoom.doneAt - zoom.clickedAt, "ms", `${visible} visible pages, ${work}`);
 
+    if (noScroll) {
+      await new Promise((r) => setTimeout(r, 2000));
+      report("web process resident memory, opened and zoomed", webProcessResidentMiB(), "MiB", work);
+      continue;
+    }
     while (!(await kest.execute<boolean>(scrollOneScreen))) await new Promise((r) => setTimeout(r, 16));
     await new Promise((r) => setTimeout(r, 2000));
-    report("web process resident memory after full scroll", webProcessResidentMiB(), "MiB", work);
+    report("web process resident memory after full scroll", webProcessResidentMiB(), "MiB", work, plot("memory", "Kest"));
   } finally {
     await kest.quit();
   }

@@ -16,7 +16,9 @@ const small = process.env.KEST_BENCH_SMALL === "1";
 const sizes = small ? [50] : [500, 5000];
 const rounds = small ? 1 : 3;
 
-// Times, in the page, from the next `trigger` event to the notes count changing.
+// Times, in the page, from the next `trigger` event to the frame that shows the
+// notes count changed: a task queued from that frame's animation callback runs
+// once the frame has been painted.
 const armTimer = `
   const [trigger] = arguments;
   const count = document.querySelector('.notes-count');
@@ -25,12 +27,40 @@ const armTimer = `
       const t0 = performance.now();
       const before = count.textContent;
       const watch = new MutationObserver(() => {
-        if (count.textContent !== before) { watch.disconnect(); resolve(performance.now() - t0); }
+        if (count.textContent === before) return;
+        watch.disconnect();
+        requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - t0), 0));
       });
       watch.observe(count, { childList: true, characterData: true, subtree: true });
     }, { once: true, capture: true });
   });
   return null;`;
+
+// Scrolls the notes list down in steps of half its height, at most 150 of them. Each
+// step's own cost: the scroll, the cards drawn for it, style and layout, taken
+// synchronously; and the longest gap between animation frames over the whole scroll.
+const paneScroll = `
+  const [done] = arguments;
+  const list = document.querySelector('.notes-list');
+  const steps = [], gaps = [];
+  let last = performance.now();
+  const step = async () => {
+    const t0 = performance.now();
+    list.scrollTop += list.clientHeight / 2;
+    list.dispatchEvent(new Event('scroll'));
+    await Promise.resolve(); await Promise.resolve();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    list.querySelector('.note-card:last-child')?.getBoundingClientRect();
+    steps.push(performance.now() - t0);
+  };
+  (async () => {
+    list.scrollTop = 0;
+    while (steps.length < 150 && list.scrollTop + list.clientHeight < list.scrollHeight - 1) {
+      await new Promise((resolve) => requestAnimationFrame((now) => { gaps.push(now - last); last = now; resolve(); }));
+      await step();
+    }
+    done({ steps, gaps: gaps.slice(1), cards: document.querySelectorAll('.note-card').length });
+  })().catch((e) => done({ error: String(e.message ?? e) }));`;
 
 // The statements the store runs for a save and a delete, each followed by the
 // list read again; times in the page, JSON parsed as the store does.
@@ -68,7 +98,8 @@ for (const count of sizes) {
   const kest = await Kest.launch(profile);
   try {
     await openThroughDialog(kest, pdf);
-    await kest.waitFor(`document.querySelectorAll('.note-card').length === ${count}`, 60_000);
+    // The list draws only the cards near its view; the count names them all.
+    await kest.waitFor(`document.querySelector('.notes-count').textContent === '${count}'`, 60_000);
     // The cards can arrive before the document's pages are laid out.
     await kest.waitFor("document.querySelector('.page-frame canvas') !== null", 60_000);
     await kest.click(".segmented button:nth-child(3)"); // Region
@@ -93,8 +124,16 @@ for (const count of sizes) {
       );
     }
     const work = `${count} marks on the file, median of ${rounds}`;
-    report("new mark to its card (save, reload, render)", median(creates), "ms", work);
-    report("undo to the card gone (delete, reload, render)", median(undos), "ms", work);
+    const plot = (series: string) => ({ chart: "marks-to-screen", series, x: count });
+    report("new mark to its card (save, reload, render)", median(creates), "ms", work, plot("new mark to screen"));
+    report("undo to the card gone (delete, reload, render)", median(undos), "ms", work, plot("undo to screen"));
+
+    const scroll = await kest.session.executeAsync<{ steps: number[]; gaps: number[]; cards: number; error?: string }>(paneScroll);
+    if (scroll.error) throw new Error(scroll.error);
+    const scrollWork = `${count} cards, ${scroll.steps.length} steps of half the pane, ${scroll.cards} cards drawn at the end`;
+    report("notes pane scroll step (script + layout), median", median(scroll.steps), "ms", scrollWork);
+    report("notes pane scroll step (script + layout), longest", Math.max(...scroll.steps), "ms", scrollWork);
+    report("notes pane scroll: longest gap between frames", Math.max(...scroll.gaps), "ms", scrollWork);
 
     const storeWork = 10;
     const store = await kest.session.executeAsync<{ saves: number[]; deletes: number[]; error?: string }>(
@@ -102,7 +141,7 @@ for (const count of sizes) {
     );
     if (store.error) throw new Error(store.error);
     const storeLine = `${count} marks on the file, median of ${storeWork}`;
-    report("store: save + full list, from the page", median(store.saves), "ms", storeLine);
+    report("store: save + full list, from the page", median(store.saves), "ms", storeLine, plot("store: save + full list"));
     report("store: delete + full list, from the page", median(store.deletes), "ms", storeLine);
   } finally {
     await kest.quit();

@@ -27,12 +27,21 @@ constexpr std::pair<std::string_view, std::string_view> kAllowed[] = {
     {"image", "decodeTiff"},
     {"window", "startDragging"},
     {"window", "toggleMaximize"},
+    {"window", "toggleFullscreen"},
+    {"window", "leaveFullscreen"},
     {"app", "info"},
+    {"launch", "takeFiles"},
+    {"recent", "record"},
+    {"recent", "list"},
+    {"recent", "open"},
+    {"recent", "remove"},
     // Exists only under automation, where end-to-end tests answer the dialogs.
     {"automation", "queueDialogAnswers"},
     {"automation", "dialogRequests"},
     {"automation", "dropFiles"},
     {"automation", "openedLinks"},
+    {"automation", "useNativeOpenDialog"},
+    {"automation", "nativeDialog"},
     {"automation", "setSystemDark"},
 };
 }  // namespace

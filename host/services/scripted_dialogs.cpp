@@ -63,6 +63,11 @@ ScriptedDialogs::Answer ScriptedDialogs::next_answer() {
 }
 
 void ScriptedDialogs::open(const OpenDialogRequest& request, DialogAnswer answer) {
+  if (real_open_) {
+    requests_.push_back({{"kind", "open"}, {"title", request.title},
+                         {"filters", filters_json(request.filters)}, {"answer", "native"}});
+    return real_open_->open(request, std::move(answer));
+  }
   auto chosen = next_answer().path;
   requests_.push_back({{"kind", "open"}, {"title", request.title},
                        {"filters", filters_json(request.filters)}, {"answer", answer_json(chosen)}});
@@ -123,9 +128,16 @@ class AutomationService final : public Service {
     }
     if (op == "dialogRequests") return reply(dialogs_.requests());
     if (op == "openedLinks") return reply(hooks_.opened_links());
+    if (op == "useNativeOpenDialog") {
+      if (!hooks_.native_dialogs) return reply(fail("this host has no native dialogs"));
+      dialogs_.hand_open_dialogs_to(hooks_.native_dialogs);
+      return reply(Json(nullptr));
+    }
+    if (op == "nativeDialog") return reply(hooks_.native_dialog ? hooks_.native_dialog() : Json(nullptr));
     if (op == "setSystemDark") {
       auto dark = args.find("dark");
       if (dark == args.end() || !dark->is_boolean()) return reply(fail("dark must be true or false"));
+      if (!hooks_.set_system_dark) return reply(fail("this host cannot change the system's theme"));
       hooks_.set_system_dark(dark->get<bool>());
       return reply(Json(nullptr));
     }

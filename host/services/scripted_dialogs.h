@@ -19,6 +19,9 @@ class ScriptedDialogs final : public DialogProvider {
   void save(const SaveDialogRequest& request, SaveDialogAnswer answer) override;
   void message(const MessageDialogRequest& request, std::function<void()> done) override;
 
+  // From now on open dialogs are the real ones of `real`, answered by real input;
+  // their requests are still recorded.
+  void hand_open_dialogs_to(DialogProvider* real) { real_open_ = real; }
   // A path, or nothing for "the user cancelled"; a save dialog also takes the
   // options picked in its choices (the dialog's own selection for the others).
   struct Answer {
@@ -33,6 +36,7 @@ class ScriptedDialogs final : public DialogProvider {
 
   std::deque<Answer> answers_;
   Json requests_ = Json::array();
+  DialogProvider* real_open_ = nullptr;
 };
 
 // What else a test may do or observe under automation, supplied by the platform.
@@ -41,6 +45,10 @@ struct AutomationHooks {
   std::function<void(const std::vector<std::string>&)> drop_files;
   // The links the app handed to the system's default handler, in order.
   std::function<Json()> opened_links;
+  // The platform's own dialogs, for a test that drives them with real input.
+  DialogProvider* native_dialogs = nullptr;
+  // The native dialog shown now ({filters: [names], selected: name}), or null.
+  std::function<Json()> native_dialog;
   // Switches the desktop's light or dark preference, as a user would in the system settings.
   std::function<void(bool dark)> set_system_dark;
 };

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/launch_options.h"
 #include "app/startup.h"
@@ -77,15 +79,52 @@ TEST(Startup, EachFailureExits101WithItsMessage) {
   }
 }
 
-TEST(LaunchOptions, OnlyTheAutomationSwitch) {
-  const char* none[] = {"kest"};
-  const char* automation[] = {"kest", "--automation"};
-  const char* unknown[] = {"kest", "--verbose"};
-  EXPECT_FALSE(parse_launch_options(1, none).value().automation);
-  EXPECT_TRUE(parse_launch_options(2, automation).value().automation);
-  auto refused = parse_launch_options(2, unknown);
-  ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error(), "unknown argument: --verbose");
+TEST(LaunchOptions, FilesSwitchesAndRefusals) {
+  struct Case {
+    std::vector<const char*> argv;
+    bool automation, help, version;
+    std::vector<std::string> files;
+  };
+  for (const auto& c : std::vector<Case>{
+           {{"kest"}, false, false, false, {}},
+           {{"kest", "--automation"}, true, false, false, {}},
+           {{"kest", "paper.pdf"}, false, false, false, {"paper.pdf"}},
+           {{"kest", "--automation", "/tmp/a b.pdf", "c.png"}, true, false, false, {"/tmp/a b.pdf", "c.png"}},
+           {{"kest", "--help"}, false, true, false, {}},
+           {{"kest", "-h"}, false, true, false, {}},
+           {{"kest", "--version"}, false, false, true, {}},
+           // After "--" everything is a file, even a name that looks like an option.
+           {{"kest", "--", "--help", "-x.pdf"}, false, false, false, {"--help", "-x.pdf"}},
+       }) {
+    auto parsed = parse_launch_options(static_cast<int>(c.argv.size()), c.argv.data());
+    ASSERT_TRUE(parsed.ok()) << c.argv.back();
+    EXPECT_EQ(parsed.value().automation, c.automation) << c.argv.back();
+    EXPECT_EQ(parsed.value().help, c.help) << c.argv.back();
+    EXPECT_EQ(parsed.value().version, c.version) << c.argv.back();
+    EXPECT_EQ(parsed.value().files, c.files) << c.argv.back();
+  }
+  for (const char* option : {"--verbose", "-v", "--automation=1", "-"}) {
+    const char* argv[] = {"kest", option, "paper.pdf"};
+    auto refused = parse_launch_options(3, argv);
+    ASSERT_FALSE(refused.ok()) << option;
+    EXPECT_EQ(refused.error(), "unknown option: " + std::string(option) + " (kest --help lists the options)");
+  }
+}
+
+TEST(LaunchOptions, AnswersAndWarnings) {
+  const auto& config = builtin_config();
+  EXPECT_EQ(version_text(config), "Kest 0.1.2\n");
+  EXPECT_TRUE(usage_text(config).starts_with("Usage: kest [OPTION...] [FILE]\n"));
+  EXPECT_NE(usage_text(config).find("--version"), std::string::npos);
+
+  LaunchOptions options;
+  EXPECT_EQ(extra_files_warning(options), "");
+  options.files = {"a.pdf"};
+  EXPECT_EQ(extra_files_warning(options), "");
+  options.files = {"a.pdf", "b.pdf"};
+  EXPECT_EQ(extra_files_warning(options), "kest: Kest shows one file at a time; opening a.pdf and not the 1 other\n");
+  options.files = {"a.pdf", "b.pdf", "c.png"};
+  EXPECT_EQ(extra_files_warning(options), "kest: Kest shows one file at a time; opening a.pdf and not the 2 others\n");
 }
 
 }  // namespace

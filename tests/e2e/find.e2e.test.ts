@@ -119,7 +119,8 @@ describe("find in the document", () => {
     await kest.waitFor("document.querySelector('.find-match.current')");
     kest.keys("ctrl+Return");
     await kest.waitFor("document.querySelectorAll('.note-card').length === 1");
-    await kest.waitFor("document.querySelectorAll('[data-page-number=\"5\"] .ann-rect').length === 2");
+    // Page 5's marks layer now holds a drawing (it has no backing store while the page has no marks).
+    await kest.waitFor("document.querySelector('[data-page-number=\"5\"] .marks-layer')?.width > 0");
     const text = await kest.execute<string>("return document.querySelector('.note-card').textContent");
     expect(text).toContain("hyphen-ation");
   });

@@ -76,6 +76,37 @@ describe("PDF viewer", () => {
     expect(gap).toBeCloseTo(24, 0);
   });
 
+  /** The opacity the page's marks layer has painted at a window position (0 where nothing is drawn). */
+  const markPaintAt = (kest: Kest, x: number, y: number) =>
+    kest.execute<number>(`
+      const layer = document.querySelector('.page-frame .marks-layer');
+      if (layer.width === 0) return 0;
+      const box = layer.getBoundingClientRect();
+      const px = Math.floor((${x} - box.left) * layer.width / box.width);
+      const py = Math.floor((${y} - box.top) * layer.height / box.height);
+      return layer.getContext('2d').getImageData(px, py, 1, 1).data[3];`);
+
+  it("lays a mixed document out from page 1 at once, then at every page's own size without moving the page in view", async () => {
+    const count = 2000;
+    const pages = Array.from({ length: count }, (_, i) => ({
+      mediaBox: (i % 2 ? [0, 0, 792, 612] : [0, 0, 612, 792]) as PageSpec["mediaBox"],
+      lines: [`Sheet ${i + 1}`],
+    }));
+    await open(kest, file("mixed.pdf", pagesPdf(pages)), `document.querySelectorAll('.page-frame').length === ${count}`);
+    // Page 1001 at the top of the view, 10 px below the area's top edge, as soon as the pages stand.
+    const topOf1001 = `(() => {
+      const area = document.querySelector('.viewer-canvas');
+      return document.querySelector('[data-page-number="1001"]').getBoundingClientRect().top - area.getBoundingClientRect().top;
+    })()`;
+    await kest.execute(`
+      const area = document.querySelector('.viewer-canvas');
+      area.scrollTop += ${topOf1001} - 10;`);
+    const frameShapes = `[...document.querySelectorAll('.page-frame')].map((frame) => frame.offsetWidth > frame.offsetHeight ? 'L' : 'P').join('')`;
+    await kest.waitFor(`${frameShapes} === ${JSON.stringify("PL".repeat(count / 2))}`, 30_000);
+    expect(await kest.execute<number>(`return ${topOf1001}`)).toBeCloseTo(10, 0);
+    expect(await controls(kest)).toContain(`/ ${count}`);
+  });
+
   describe("a highlight across three lines", () => {
     beforeAll(async () => {
       const lines = ["Alpha one two", "Bravo three four", "Charlie five six"];
@@ -96,14 +127,21 @@ describe("PDF viewer", () => {
       await kest.waitFor("document.querySelectorAll('.note-card').length === 1");
       const [stored] = storedHighlights(kest);
       expect(JSON.parse(stored.rects)).toHaveLength(3);
-      expect(await kest.execute("return document.querySelectorAll('.ann-rect').length")).toBe(3);
+      // Each line is painted in the page's marks layer, and the gap beside the last line is not.
+      for (const word of ["one", "three", "five"]) {
+        const box = await wordBox(kest, word);
+        expect(await markPaintAt(kest, box.left + box.width / 2, box.top + box.height / 2)).toBeGreaterThan(0);
+      }
+      const last = await wordBox(kest, "six");
+      expect(await markPaintAt(kest, last.left + last.width + 40, last.top + last.height / 2)).toBe(0);
     });
 
     it("is deleted whole by Erase on its last rectangle", async () => {
       await clickText(kest, ".segmented button", "Erase");
-      await kest.click(".ann-rect:nth-child(3)");
-      await kest.waitFor("document.querySelectorAll('.ann-rect').length === 0");
+      const five = await wordBox(kest, "five");
+      await kest.pointer(["move", five.left + five.width / 2, five.top + five.height / 2], ["down"], ["up"]);
       await kest.waitFor("document.querySelectorAll('.note-card').length === 0");
+      expect(await markPaintAt(kest, five.left + five.width / 2, five.top + five.height / 2)).toBe(0);
       expect(storedHighlights(kest)).toEqual([]);
       await clickText(kest, ".segmented button", "Highlight");
     });

@@ -35,6 +35,14 @@ vi.mock("../host", async () => {
     },
     startDragging: vi.fn(async () => {}),
     toggleMaximize: vi.fn(async () => {}),
+    takeHandedOverFiles: vi.fn(async () => []),
+    toggleFullscreen: vi.fn(async () => {}),
+    leaveFullscreen: vi.fn(async () => {}),
+    listRecentFiles: vi.fn(async () => []),
+    recordRecentFile: vi.fn(async () => {}),
+    reopenRecentFile: vi.fn(async () => {}),
+    removeRecentFile: vi.fn(async () => {}),
+    filesHandedOverEvent: "kest-files-handed-over",
   };
 });
 

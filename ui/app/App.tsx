@@ -3,6 +3,7 @@
 import { useLayoutEffect, useMemo, useState } from "preact/hooks";
 import { AboutDialog } from "../chrome/AboutDialog";
 import { Toolbar } from "../chrome/Toolbar";
+import { openRecentFile, useRecentFileRecording } from "../chrome/recent/recentFileActions";
 import { WelcomeScreen } from "../chrome/WelcomeScreen";
 import { NotesPane } from "../notes/NotesPane";
 import { PdfDocumentView } from "../viewer/document/PdfDocumentView";
@@ -10,6 +11,8 @@ import { ImageView } from "../viewer/image/ImageView";
 import { ArrivalNotices, createDocumentArrival, useArrivalState, type DocumentArrival } from "../identity";
 import { createDefaultWorkspace } from "./defaultWorkspace";
 import { useFileDrops } from "./fileDrops";
+import { useFullscreenKeys } from "./fullscreenKeys";
+import { useHandedOverFiles } from "./handedOverFiles";
 import { useKeyCommands } from "./keyCommands";
 import { brushCursor, selectionColor } from "./markStyle";
 import { Notice } from "./Notice";
@@ -64,6 +67,9 @@ export function App({ workspace: given, arrival: givenArrival }: AppProps) {
   });
   useFileDrops(workspace.openDroppedFile);
   useViewRestartRecovery(workspace);
+  useHandedOverFiles(workspace.openGrantedFile);
+  useFullscreenKeys();
+  useRecentFileRecording(openDocument);
 
   const filteredAnnotations = useMemo(() => filterAnnotations(annotations, searchQuery), [annotations, searchQuery]);
   const hasMarks = openDocument !== null && annotations.length > 0;
@@ -130,7 +136,10 @@ export function App({ workspace: given, arrival: givenArrival }: AppProps) {
           ) : documentViewProps && fileType === "image" ? (
             <ImageView {...documentViewProps} />
           ) : (
-            <WelcomeScreen onOpen={workspace.openFile} />
+            <WelcomeScreen
+              onOpen={workspace.openFile}
+              onOpenRecent={(path) => void openRecentFile(path, workspace.openGrantedFile)}
+            />
           )}
           <Notice notice={state.notice} onDismiss={workspace.dismissNotice} />
           {arrival && <ArrivalNotices notices={arrivalState.notices} onDismiss={arrival.dismiss} />}

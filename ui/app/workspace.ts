@@ -148,8 +148,12 @@ export class WorkspaceController {
   /** Opens a file dropped on the window: the host granted it as a dialog would have. */
   openDroppedFile = (path: string): Promise<void> => this.openPath(path, ++this.openRequests);
 
-  /** Opens again a file that was open before the view restarted; the host still grants it. */
-  reopenFile = (path: string): Promise<void> => this.openPath(path, ++this.openRequests);
+  /**
+   * Opens a file the host has already granted as a dialog's answer: one the
+   * system handed over (command line, file manager, a second launch), one
+   * picked from the recent files, or the one open before the view restarted.
+   */
+  openGrantedFile = (path: string): Promise<void> => this.openPath(path, ++this.openRequests);
 
   private async openPath(path: string, request: number): Promise<void> {
     const name = fileNameOf(path);

@@ -116,14 +116,21 @@ describe("what the bar shows", () => {
     expect(all(".btn").map((button) => button.textContent).filter((text) => text !== "Open")).toEqual(shown);
   });
 
+  it.each([
+    ["Linux x86_64", ["Undo (Ctrl+Z)", "Redo (Ctrl+Shift+Z)"]],
+    ["MacIntel", ["Undo (⌘Z)", "Redo (⌘⇧Z)"]],
+  ])("names the history shortcuts as %s names them", (platform, titles) => {
+    const onPlatform = vi.spyOn(navigator, "platform", "get").mockReturnValue(platform);
+    const { all } = show({});
+    expect(all(".icon-btn").map((button) => button.title)).toEqual(titles);
+    onPlatform.mockRestore();
+  });
+
   it("labels its controls for tooltips and assistive technology", () => {
     const { all, one } = show({ tool: "draw" });
     const described = (selector: string) => all(selector).map((element) => [element.title, element.getAttribute("aria-label")]);
     expect(one(".toolbar-title")!.title).toBe("About Kest");
-    expect(described(".icon-btn")).toEqual([
-      ["Undo (⌘Z)", "Undo"],
-      ["Redo (⌘⇧Z)", "Redo"],
-    ]);
+    expect(described(".icon-btn").map(([, label]) => label)).toEqual(["Undo", "Redo"]);
     expect(all(".segmented button").map((button) => button.title)).toEqual([
       "Mark words on the page (H)",
       "Freehand draw (D)",

@@ -4,6 +4,7 @@ import type { DocumentType } from "../app/document";
 import type { ThemeMode } from "../app/preferences";
 import type { ToolMode } from "../app/tools";
 import { ColorPalette } from "./ColorPalette";
+import { commandShortcut } from "./keyNames";
 import { SearchField } from "./SearchField";
 import { SideScroller } from "./SideScroller";
 import { BrushSizes, OpacityLevels } from "./StyleDots";
@@ -78,7 +79,7 @@ export function Toolbar(props: ToolbarProps) {
             <button
               type="button"
               class="icon-btn"
-              title="Undo (⌘Z)"
+              title={`Undo (${commandShortcut("Z")})`}
               aria-label="Undo"
               disabled={!props.canUndo}
               onClick={() => props.onUndo()}
@@ -88,7 +89,7 @@ export function Toolbar(props: ToolbarProps) {
             <button
               type="button"
               class="icon-btn"
-              title="Redo (⌘⇧Z)"
+              title={`Redo (${commandShortcut("Z", { shift: true })})`}
               aria-label="Redo"
               disabled={!props.canRedo}
               onClick={() => props.onRedo()}

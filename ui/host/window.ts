@@ -8,3 +8,12 @@ export function startDragging(): Promise<void> {
 export function toggleMaximize(): Promise<void> {
   return invoke("window", "toggleMaximize");
 }
+
+export function toggleFullscreen(): Promise<void> {
+  return invoke("window", "toggleFullscreen");
+}
+
+/** Does nothing when the window is not fullscreen. */
+export function leaveFullscreen(): Promise<void> {
+  return invoke("window", "leaveFullscreen");
+}

@@ -456,3 +456,65 @@ describe("keeping the hovered, else the active, card in view", () => {
     expect(scrollTo).not.toHaveBeenCalled();
   });
 });
+
+describe("a long list", () => {
+  // Cards not yet measured count as 110 px each (no layout here).
+  const many = Array.from({ length: 2000 }, (_, i) => mark(`m${i}`, { page: i + 1, note: `note ${i}` }));
+  const notesOf = (pane: ReturnType<typeof mountPane>) =>
+    pane.cards().map((card) => card.querySelector(".note-card-body")!.textContent);
+
+  function viewOf(pane: ReturnType<typeof mountPane>) {
+    const list = pane.$(".notes-list")!;
+    Object.defineProperty(list, "clientHeight", { value: 600 });
+    const scrollTo = vi.fn(({ top }: ScrollToOptions) => {
+      list.scrollTop = top!;
+      fire(list, new Event("scroll"));
+    });
+    list.scrollTo = scrollTo as unknown as typeof list.scrollTo;
+    return { list, scrollTo };
+  }
+
+  it("draws only the cards near the view, follows the scroll, and stands in for the rest with their height", () => {
+    const pane = mountPane(paneProps(many));
+    expect(pane.cards().length).toBeLessThan(40);
+    expect(notesOf(pane)[0]).toBe("note 0");
+
+    const { list } = viewOf(pane);
+    act(() => {
+      list.scrollTop = 110 * 1000;
+      fire(list, new Event("scroll"));
+    });
+    const drawn = notesOf(pane);
+    expect(drawn).toContain("note 1000");
+    expect(drawn).not.toContain("note 0");
+    const cards = pane.$(".notes-cards")!;
+    expect(parseFloat(cards.style.paddingTop) + parseFloat(cards.style.paddingBottom) + drawn.length * 110).toBe(2000 * 110);
+    expect(cards.classList.contains("more-below")).toBe(true);
+  });
+
+  it("scrolls towards the card of a mark hovered far below, which is then drawn and lit", () => {
+    const pane = mountPane(paneProps(many));
+    const { scrollTo } = viewOf(pane);
+    pane.rerender(paneProps(many, "", { hoveredId: "m1500" }));
+    // The card's estimated bottom edge comes to the view's bottom edge.
+    expect(scrollTo).toHaveBeenCalledWith({ top: 110 * 1501 - 600, behavior: "smooth" });
+    const card = pane.cards().find((element) => element.textContent!.includes("note 1500"))!;
+    expect(card.classList.contains("active")).toBe(true);
+  });
+
+  it("keeps a note being written when its card is scrolled away and back", () => {
+    const pane = mountPane(paneProps(many));
+    click(pane.card(1).querySelector(".note-card-body")!);
+    type(pane.card(1).querySelector("textarea")!, "half a thought");
+    const { list } = viewOf(pane);
+    const scrollTo = (top: number) =>
+      act(() => {
+        list.scrollTop = top;
+        fire(list, new Event("scroll"));
+      });
+    scrollTo(110 * 1500);
+    expect(pane.$("textarea")).toBeNull();
+    scrollTo(0);
+    expect(pane.card(1).querySelector("textarea")!.value).toBe("half a thought");
+  });
+});

@@ -1,10 +1,12 @@
 // The notes column: one card per listed annotation, in-place note editing, and cards kept in step with the viewer.
-import { useCallback, useRef, useState } from "preact/hooks";
+import { useCallback, useMemo, useRef, useState } from "preact/hooks";
+import { classNames } from "../chrome/classNames";
 import { timestamp, type Annotation } from "../store";
 import { createDraftKeeper, takeOfferedDraft } from "./draft/noteDraft";
 import { NoteCard } from "./NoteCard";
 import { NoteEditor } from "./NoteEditor";
-import { useCardsInView } from "./useCardsInView";
+import { useCardWindow } from "./useCardWindow";
+import { useCardsInView, type CardTable } from "./useCardsInView";
 import "./notes.css";
 
 export interface NotesPaneProps {
@@ -32,7 +34,30 @@ interface Edit {
 export function NotesPane(props: NotesPaneProps) {
   const { annotations, filteredAnnotations, isFiltering, hoveredId, activeId } = props;
   const list = useRef<HTMLDivElement>(null);
-  const table = useCardsInView(list, hoveredId, activeId);
+  const listed = isFiltering ? filteredAnnotations : annotations;
+  const ids = useMemo(() => listed.map((annotation) => annotation.id), [listed]);
+  const cardWindow = useCardWindow(list, ids);
+  const revealUndrawn = (id: string) => {
+    const index = ids.indexOf(id);
+    cardWindow.reveal(index);
+    return index >= 0;
+  };
+  const inView = useCardsInView(list, hoveredId, activeId, revealUndrawn);
+  // A drawn card is both kept in view and measured.
+  const measure = cardWindow.measure;
+  const table = useMemo<CardTable>(
+    () => ({
+      register(id, card) {
+        const forgetShown = inView.register(id, card);
+        const forgetMeasured = measure(id, card);
+        return () => {
+          forgetShown();
+          forgetMeasured();
+        };
+      },
+    }),
+    [inView, measure],
+  );
 
   const sessions = useRef(0);
   // A note that was being typed when the view died comes back in its card's editor.
@@ -81,7 +106,6 @@ export function NotesPane(props: NotesPaneProps) {
     );
   };
 
-  const listed = isFiltering ? filteredAnnotations : annotations;
   const count = isFiltering ? `${listed.length} / ${annotations.length}` : String(annotations.length);
 
   return (
@@ -98,37 +122,42 @@ export function NotesPane(props: NotesPaneProps) {
               : "No notes match that search."}
           </p>
         ) : (
-          listed.map((annotation) => {
-            const editing = edit?.id === annotation.id ? edit : null;
-            return (
-              <NoteCard
-                key={annotation.id}
-                annotation={annotation}
-                active={annotation.id === activeId || annotation.id === hoveredId}
-                table={table}
-                editor={
-                  editing && (
-                    <NoteEditor
-                      key={editing.session}
-                      text={editing.text}
-                      saving={editing.saving}
-                      takeFocus={takeFocus}
-                      onInput={(text) => {
-                        changeEdit(editing.session, { text });
-                        drafts.keep({ id: editing.id, text });
-                      }}
-                      onSave={(text) => save(annotation, editing.session, text)}
-                      onCancel={() => endEdit(editing.session)}
-                    />
-                  )
-                }
-                onHover={props.onHover}
-                onSelect={props.onSelect}
-                onDelete={deleteCard}
-                onStartEdit={startEdit}
-              />
-            );
-          })
+          <div
+            class={classNames("notes-cards", cardWindow.end < listed.length && "more-below")}
+            style={{ paddingTop: `${cardWindow.before}px`, paddingBottom: `${cardWindow.after}px` }}
+          >
+            {listed.slice(cardWindow.first, cardWindow.end).map((annotation) => {
+              const editing = edit?.id === annotation.id ? edit : null;
+              return (
+                <NoteCard
+                  key={annotation.id}
+                  annotation={annotation}
+                  active={annotation.id === activeId || annotation.id === hoveredId}
+                  table={table}
+                  editor={
+                    editing && (
+                      <NoteEditor
+                        key={editing.session}
+                        text={editing.text}
+                        saving={editing.saving}
+                        takeFocus={takeFocus}
+                        onInput={(text) => {
+                          changeEdit(editing.session, { text });
+                          drafts.keep({ id: editing.id, text });
+                        }}
+                        onSave={(text) => save(annotation, editing.session, text)}
+                        onCancel={() => endEdit(editing.session)}
+                      />
+                    )
+                  }
+                  onHover={props.onHover}
+                  onSelect={props.onSelect}
+                  onDelete={deleteCard}
+                  onStartEdit={startEdit}
+                />
+              );
+            })}
+          </div>
         )}
       </div>
     </aside>

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "app/software_rendering.h"
 #include "bridge/dispatcher.h"
@@ -20,6 +21,8 @@
 #include "platform/host_runner.h"
 #include "services/app_dirs.h"
 #include "services/app_info_service.h"
+#include "services/launch/handed_over_files.h"
+#include "services/recent/recent_service.h"
 #include "services/scripted_dialogs.h"
 
 namespace kest {
@@ -35,12 +38,15 @@ struct HostState {
   AppDirs dirs;
   fs::path extension_dir;
   std::unique_ptr<GrantedPaths> granted;
+  std::unique_ptr<HandedOverFiles> handed_over;
+  std::unique_ptr<RecentFiles> recent;
   gtk::NativeDialogs native_dialogs;
   ScriptedDialogs scripted_dialogs;
   gtk::ExtensionBulkChannel bulk;
   HostEnvironment env;  // lives as long as the services that were given it
   Dispatcher dispatcher;
   GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
   Json opened_links = Json::array();  // under automation, instead of opening them
 };
 
@@ -70,6 +76,7 @@ void on_activate(GtkApplication* app, gpointer data) {
       .granted = state->granted.get(),
       .open_external = [state](const std::string& uri) { open_external(state, uri); },
   });
+  state->view = view;
   state->bulk.attach(view);
   state->window = gtk::create_main_window(app, config, view);
   gtk::intercept_file_drops(gtk_window_get_child(state->window), view, *state->granted);
@@ -84,6 +91,8 @@ void on_activate(GtkApplication* app, gpointer data) {
   }
   state->dispatcher.add(gtk::make_window_service(state->window, GTK_WIDGET(view)));
   state->dispatcher.add(make_app_info_service(config));
+  state->dispatcher.add(make_launch_service(*state->handed_over));
+  state->dispatcher.add(make_recent_service(*state->recent, *state->granted));
   if (state->options.automation) {
     state->dispatcher.add(make_automation_service(
         state->scripted_dialogs,
@@ -91,12 +100,45 @@ void on_activate(GtkApplication* app, gpointer data) {
            gtk::deliver_dropped_paths(view, *state->granted, paths);
          },
          .opened_links = [state] { return state->opened_links; },
+         .native_dialogs = &state->native_dialogs,
+         .native_dialog = [state] { return state->native_dialogs.describe_showing(); },
          .set_system_dark =
              [](bool dark) {
                g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark, nullptr);
              }}));
     gtk::serve_automation(view, config);
   }
+}
+
+// A file from the command line, a file manager or a second launch: it replaces
+// the open document as Open would, and the window comes to the front.
+void on_open(GtkApplication* app, GFile** files, int count, const char*, gpointer data) {
+  auto* state = static_cast<HostState*>(data);
+  on_activate(app, data);
+  if (count < 1) return;
+  gtk::GCharPtr path(g_file_get_path(files[0]));
+  if (!path) {
+    // Only a local file can be granted and read; a file manager hands over local paths.
+    gtk::GCharPtr uri(g_file_get_uri(files[0]));
+    g_printerr("kest: only local files can be opened, not %s\n", uri.get());
+    return;
+  }
+  state->handed_over->hand_over(path.get());
+}
+
+void announce_handed_over_files(HostState* state) {
+  if (!state->view) return;  // the page asks for them itself once it has loaded
+  webkit_web_view_evaluate_javascript(
+      state->view, "window.dispatchEvent(new Event('kest-files-handed-over'));", -1, nullptr,
+      nullptr, nullptr, nullptr, nullptr);
+}
+
+// One running Kest per user session: a second launch hands its file to the
+// first over D-Bus and ends. Without a session bus GApplication runs each
+// launch on its own; automation runs always do.
+GApplicationFlags application_flags(const LaunchOptions& options) {
+  return static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_OPEN |
+                                        (options.automation ? G_APPLICATION_NON_UNIQUE : 0));
 }
 
 }  // namespace
@@ -122,11 +164,28 @@ Result<void> run_host(const HostBuilder& builder, const AppContext& context,
   fs::create_directories(state.dirs.data, ec);
   if (ec) return fail("cannot create " + state.dirs.data.string() + ": " + ec.message());
   state.granted = std::make_unique<GrantedPaths>(state.dirs.config);
+  state.handed_over = std::make_unique<HandedOverFiles>(
+      *state.granted, [&state] { announce_handed_over_files(&state); });
+  // The same database file as the page's marks ("sqlite:kest.db").
+  state.recent = std::make_unique<RecentFiles>(state.dirs.config / "kest.db", g_get_home_dir());
 
+  // The window's class on X11 is the program's name: the launcher's StartupWMClass
+  // and the docks that group windows by it expect the application id.
+  g_set_prgname(std::string(context.config->identifier).c_str());
   gtk::GObjectPtr<GtkApplication> app(gtk_application_new(
-      std::string(context.config->identifier).c_str(), G_APPLICATION_NON_UNIQUE));
+      std::string(context.config->identifier).c_str(), application_flags(options)));
   g_signal_connect(app.get(), "activate", G_CALLBACK(on_activate), &state);
-  int status = g_application_run(G_APPLICATION(app.get()), 0, nullptr);
+  g_signal_connect(app.get(), "open", G_CALLBACK(on_open), &state);
+  // GApplication resolves the file against this process's folder and, when
+  // another Kest is running, sends it there; "--" keeps a name starting with "-" a file.
+  std::vector<char*> args{const_cast<char*>("kest")};
+  if (!options.files.empty()) {
+    args.push_back(const_cast<char*>("--"));
+    args.push_back(const_cast<char*>(options.files.front().c_str()));
+  }
+  args.push_back(nullptr);
+  int status = g_application_run(G_APPLICATION(app.get()), static_cast<int>(args.size() - 1),
+                                 args.data());
   if (status != 0) return fail("the event loop ended with status " + std::to_string(status));
   return {};
 }

@@ -12,6 +12,7 @@ struct PendingChooser {
   // The answer with the path alone, or (for a save dialog) with its choices.
   std::function<void(std::optional<std::string>, DialogChoices)> answer;
   std::vector<std::string> choice_ids;
+  GtkFileChooserNative** showing;
 };
 
 void add_filters(GtkFileChooser* chooser, const std::vector<DialogFilter>& filters) {
@@ -42,6 +43,7 @@ void add_choices(GtkFileChooser* chooser, const std::vector<DialogChoice>& choic
 
 void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
   std::unique_ptr<PendingChooser> pending(static_cast<PendingChooser*>(data));
+  if (*pending->showing == pending->chooser.get()) *pending->showing = nullptr;
   std::optional<std::string> path;
   DialogChoices choices;
   if (response == GTK_RESPONSE_ACCEPT) {
@@ -61,7 +63,8 @@ void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
 void run(GtkWindow* parent, GtkFileChooserAction action, const std::string& title,
          const std::vector<DialogFilter>& filters, const std::string* proposed_name,
          const std::vector<DialogChoice>& choices,
-         std::function<void(std::optional<std::string>, DialogChoices)> answer) {
+         std::function<void(std::optional<std::string>, DialogChoices)> answer,
+         GtkFileChooserNative** showing) {
   const bool saving = action == GTK_FILE_CHOOSER_ACTION_SAVE;
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
       title.empty() ? (saving ? "Save" : "Open") : title.c_str(), parent, action,
@@ -70,8 +73,10 @@ void run(GtkWindow* parent, GtkFileChooserAction action, const std::string& titl
   add_filters(GTK_FILE_CHOOSER(chooser), filters);
   if (proposed_name) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), proposed_name->c_str());
   add_choices(GTK_FILE_CHOOSER(chooser), choices);
-  auto* pending = new PendingChooser{GObjectPtr<GtkFileChooserNative>(chooser), std::move(answer), {}};
+  auto* pending =
+      new PendingChooser{GObjectPtr<GtkFileChooserNative>(chooser), std::move(answer), {}, showing};
   for (const auto& choice : choices) pending->choice_ids.push_back(choice.id);
+  *showing = chooser;
   g_signal_connect(chooser, "response", G_CALLBACK(on_response), pending);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
@@ -82,7 +87,8 @@ void NativeDialogs::open(const OpenDialogRequest& request, DialogAnswer answer) 
   run(parent_, GTK_FILE_CHOOSER_ACTION_OPEN, request.title, request.filters, nullptr, {},
       [answer = std::move(answer)](std::optional<std::string> path, DialogChoices) {
         answer(std::move(path));
-      });
+      },
+      &showing_);
 }
 
 void NativeDialogs::save(const SaveDialogRequest& request, SaveDialogAnswer answer) {
@@ -91,7 +97,23 @@ void NativeDialogs::save(const SaveDialogRequest& request, SaveDialogAnswer answ
       [answer = std::move(answer)](std::optional<std::string> path, DialogChoices choices) {
         if (!path) return answer(std::nullopt);
         answer(SavedFile{std::move(*path), std::move(choices)});
-      });
+      },
+      &showing_);
+}
+
+Json NativeDialogs::describe_showing() const {
+  if (!showing_) return Json(nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(showing_);
+  Json names = Json::array();
+  GObjectPtr<GListModel> filters(gtk_file_chooser_get_filters(chooser));
+  for (guint i = 0; filters && i < g_list_model_get_n_items(filters.get()); ++i) {
+    GObjectPtr<GtkFileFilter> filter(GTK_FILE_FILTER(g_list_model_get_item(filters.get(), i)));
+    const char* name = gtk_file_filter_get_name(filter.get());
+    names.push_back(name ? name : "");
+  }
+  GtkFileFilter* selected = gtk_file_chooser_get_filter(chooser);
+  const char* selected_name = selected ? gtk_file_filter_get_name(selected) : nullptr;
+  return Json{{"filters", names}, {"selected", selected_name ? Json(selected_name) : Json(nullptr)}};
 }
 
 void NativeDialogs::message(const MessageDialogRequest& request, std::function<void()> done) {

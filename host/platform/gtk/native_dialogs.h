@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/json.h"
 #include "services/dialog_provider.h"
 
 namespace kest::gtk {
@@ -18,8 +19,12 @@ class NativeDialogs final : public DialogProvider {
   void save(const SaveDialogRequest& request, SaveDialogAnswer answer) override;
   void message(const MessageDialogRequest& request, std::function<void()> done) override;
 
+  // The file dialog shown now, for tests: {filters: [names], selected: name}, or null.
+  Json describe_showing() const;
+
  private:
   GtkWindow* parent_ = nullptr;
+  GtkFileChooserNative* showing_ = nullptr;  // owned by its pending request
 };
 
 }  // namespace kest::gtk

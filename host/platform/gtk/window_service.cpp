@@ -37,6 +37,19 @@ class WindowService final : public Service {
       }
       return reply(Json(nullptr));
     }
+    // F11 and Escape; the window's own maximise is untouched by either.
+    if (op == "toggleFullscreen") {
+      if (gtk_window_is_fullscreen(window_)) {
+        gtk_window_unfullscreen(window_);
+      } else {
+        gtk_window_fullscreen(window_);
+      }
+      return reply(Json(nullptr));
+    }
+    if (op == "leaveFullscreen") {
+      if (gtk_window_is_fullscreen(window_)) gtk_window_unfullscreen(window_);
+      return reply(Json(nullptr));
+    }
     reply(fail("unknown operation: window." + std::string(op)));
   }
 

@@ -98,8 +98,15 @@ export class Kest {
     readonly output: { text: string },
   ) {}
 
-  /** `onSpawn` hears the time (epoch ms) at which the app was asked to start. */
-  static async launch(profile: Profile = newProfile(), onSpawn?: (at: number) => void): Promise<Kest> {
+  /**
+   * `onSpawn` hears the time (epoch ms) at which the app was asked to start;
+   * `args` follow the automation switch on its command line; `binary` replaces the build's.
+   */
+  static async launch(
+    profile: Profile = newProfile(),
+    onSpawn?: (at: number) => void,
+    { args = [], binary = kestBinary }: { args?: string[]; binary?: string } = {},
+  ): Promise<Kest> {
     const port = await freePort();
     const output = { text: "" };
     const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
@@ -112,7 +119,7 @@ export class Kest {
     await waitForDriver(base, driver);
     onSpawn?.(Date.now());
     const session = await WebDriverSession.create(base, {
-      "webkitgtk:browserOptions": { binary: kestBinary, args: ["--automation"] },
+      "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] },
     });
     const kest = new Kest(session, profile, driver, output);
     await kest.waitFor("document.readyState === 'complete' && !!document.getElementById('root')?.firstChild");

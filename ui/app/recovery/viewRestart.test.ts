@@ -57,8 +57,8 @@ describe("after a restart", () => {
   it("the document that was open is remembered as it changes and reopened with the notice", async () => {
     const before = workspace();
     const forget = rememberOpenDocument(before);
-    await before.reopenFile("/docs/other.png");
-    await before.reopenFile("/docs/paper.pdf");
+    await before.openGrantedFile("/docs/other.png");
+    await before.openGrantedFile("/docs/paper.pdf");
     expect(localStorage.getItem(openDocumentKey)).toBe("/docs/paper.pdf");
     forget();
 

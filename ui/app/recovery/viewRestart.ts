@@ -62,7 +62,7 @@ export async function recoverAfterRestart(
   const path = restart === "reopen" ? storage?.getItem(openDocumentKey) : null;
   console.warn("[kest] the view was restarted after its web process stopped");
   workspace.showNotice(restart === "reopen" ? restartedNotice : restartedEmptyNotice);
-  if (path) await workspace.reopenFile(path);
+  if (path) await workspace.openGrantedFile(path);
 }
 
 /** Called once by App: finds out whether this is a restarted view before the panes first draw. */

@@ -9,10 +9,11 @@ import { FindBar } from "../find/FindBar";
 import { FindHighlights, FindHighlightsContext } from "../find/findHighlights";
 import { PageSlot, SharedPagePropsContext, type SharedPageProps } from "../page/PageSlot";
 import { RenderQueue } from "../render/renderQueue";
-import { currentPageAt, layoutPages, pageScrollMargin, visiblePages, type PagePosition } from "./pageLayout";
+import { currentPageAt, keptScrollTop, layoutPages, pageScrollMargin, visiblePages, type PagePosition } from "./pageLayout";
 import { usePdfDocument } from "./usePdfDocument";
 import { ViewerControls } from "./ViewerControls";
-import { defaultZoom, zoomIn, zoomOut } from "./zoom";
+import { clampZoom, defaultZoom, zoomIn, zoomOut } from "./zoom";
+import { useReadingPosition } from "../position/useReadingPosition";
 import type { DocumentViewProps } from "../documentViewProps";
 import "./viewer.css";
 
@@ -20,6 +21,9 @@ export interface PdfDocumentViewProps extends DocumentViewProps {
   jumpToPage?: number | null;
   jumpKey?: number | null;
 }
+
+/** How long a page gone to is aimed at again as sizes arrive, in milliseconds; a smooth scroll takes well under it. */
+const goalKept = 1500;
 
 export function PdfDocumentView(props: PdfDocumentViewProps) {
   const { fileData, fileName, filePath, annotations, tool, selectedColor, brushWidth, opacity } = props;
@@ -36,6 +40,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
       if (areaRef.current) areaRef.current.scrollTop = 0;
     },
     () => zoom,
+    () => pagesNearView(),
   );
   const pages = pdf.status === "ready" ? pdf.pages : null;
   const headStart = pdf.status === "ready" ? pdf.headStart : null;
@@ -47,7 +52,11 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const positions = useRef<PagePosition[]>([]);
   const lastScrollTop = useRef(0);
   const showingCurrent = useRef(false);
+  // A page gone to while sizes still arrive: each correction aims the scroll at it again.
+  const goal = useRef<{ page: number; until: number } | null>(null);
   showingCurrent.current = pdf.status === "ready" && pdf.current;
+  // A page to show once the layout at a restored zoom is in place.
+  const restoringPage = useRef<number | null>(null);
   const shownDocument = pdf.status === "ready" && pdf.current ? pdf.document : null;
   const outline = useOutline(shownDocument);
   const [outlineOpen, setOutlineOpen] = useState(false);
@@ -69,6 +78,15 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     return ref;
   };
 
+  // The pages in view and a screen's worth either side: their sizes are learned first.
+  const pagesNearView = () => {
+    const area = areaRef.current;
+    if (!area) return [];
+    const reach = area.clientHeight;
+    const near = visiblePages(positions.current, area.scrollTop - reach, area.scrollTop + 2 * reach);
+    return goal.current ? [goal.current.page, ...near] : near;
+  };
+
   const updateViewport = useCallback(() => {
     const area = areaRef.current;
     if (!area) return;
@@ -80,17 +98,35 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   }, [queue]);
 
   // Pages stand in one column with the area's padding above and its gap between them.
+  const laidOut = useRef<{ load: object | null; zoom: number }>({ load: null, zoom });
   useLayoutEffect(() => {
     const area = areaRef.current;
-    if (!area || !pages) {
+    if (!area || !pages || pdf.status !== "ready") {
       positions.current = [];
+      laidOut.current = { load: null, zoom };
       return;
     }
     const style = getComputedStyle(area);
     const padding = Number.parseFloat(style.paddingTop) || 0;
     const gap = Number.parseFloat(style.rowGap) || 0;
-    positions.current = layoutPages(pages.map((page) => page.height), zoom, padding, gap);
+    const next = layoutPages(pages.map((page) => page.height), zoom, padding, gap);
+    // Sizes arriving for the same document at the same zoom move the frames
+    // above the view: the page at the top of the view stays where it is on screen.
+    const correcting = laidOut.current.load === pdf.load && laidOut.current.zoom === zoom;
+    const aim = goal.current && goal.current.until > performance.now() ? goal.current.page : null;
+    if (correcting && aim === null) area.scrollTop = keptScrollTop(positions.current, next, area.scrollTop);
+    positions.current = next;
+    if (correcting && aim !== null && next[aim - 1]) {
+      area.scrollTo({ top: next[aim - 1].offset - pageScrollMargin, behavior: "smooth" });
+    }
+    laidOut.current = { load: pdf.load, zoom };
     updateViewport();
+    const restoring = restoringPage.current;
+    if (restoring !== null) {
+      restoringPage.current = null;
+      // Pages on screen take the new zoom in their own renders: measure once those are done.
+      requestAnimationFrame(() => goToPage(restoring, "instant"));
+    }
   }, [pages, zoom, updateViewport]);
 
   // The document's own annotations that became marks are drawn by the marks alone.
@@ -113,10 +149,15 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
       updateViewport();
     };
     area.addEventListener("scroll", onScroll, { passive: true });
+    // The reader taking the scroll over ends any aim at a page gone to.
+    const release = () => (goal.current = null);
+    const takeovers = ["wheel", "pointerdown", "keydown"] as const;
+    for (const type of takeovers) area.addEventListener(type, release, { passive: true });
     const resize = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(updateViewport);
     resize?.observe(area);
     return () => {
       area.removeEventListener("scroll", onScroll);
+      for (const type of takeovers) area.removeEventListener(type, release);
       resize?.disconnect();
     };
   }, [pages, updateViewport]);
@@ -159,7 +200,22 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     if (!element || !area) return;
     const offset = element.getBoundingClientRect().top - area.getBoundingClientRect().top - area.clientTop + area.scrollTop;
     area.scrollTo({ top: offset - pageScrollMargin, behavior });
+    goal.current = { page: pageNumber, until: performance.now() + goalKept };
   };
+
+  useReadingPosition({
+    filePath,
+    fileData,
+    pageCount: pages && pdf.status === "ready" && pdf.current ? pages.length : null,
+    currentPage,
+    zoom,
+    restore: (position) => {
+      const restoredZoom = clampZoom(position.zoom);
+      if (restoredZoom === zoom) return goToPage(position.page, "instant");
+      restoringPage.current = position.page;
+      setZoom(restoredZoom);
+    },
+  });
 
   useEffect(() => {
     if (jumpKey == null || jumpToPage == null || jumpToPage < 1 || !showingCurrent.current) return;

@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { PDFDocumentProxy } from "pdfjs-dist";
 import { describeLoadFailure } from "../engine/loadFailure";
-import { loadPdf, openTimeLimitMs, type PdfOpener } from "./loadPdf";
+import { loadPdf, openTimeLimitMs, type PdfOpener, type PdfPageInfo } from "./loadPdf";
+import { withArrivals } from "./pageSizes";
 
 /** An engine that opens a document of the given page sizes when the test says so. */
 function fakeEngine(sizes: [number, number][]) {
@@ -33,27 +34,50 @@ function fakeEngine(sizes: [number, number][]) {
 }
 
 describe("loadPdf", () => {
-  it("hands the engine a copy of the bytes and lists every page with its size at zoom 1", async () => {
-    const engine = fakeEngine([[612, 792], [792, 612]]);
+  /** Collects the batches of sizes that arrive after the first list. */
+  function arrivals(nearView: readonly number[] = []) {
+    const batches: Array<Array<[number, PdfPageInfo]>> = [];
+    let settle!: () => void;
+    const done = new Promise<void>((resolve) => (settle = resolve));
+    let expected = 0;
+    return {
+      batches,
+      listener: { nearView: () => nearView, onBatch: (batch: Array<[number, PdfPageInfo]>) => (batches.push(batch), batches.flat().length === expected && settle()) },
+      all: (count: number) => ((expected = count), done),
+    };
+  }
+
+  it("hands the engine a copy of the bytes, lists every page at page 1's size at once, then corrects them as they arrive", async () => {
+    const engine = fakeEngine([[612, 792], [792, 612], [612, 792]]);
     const bytes = new Uint8Array([37, 80, 68, 70]);
-    const load = loadPdf(bytes, engine.open);
+    const sizes = arrivals();
+    const load = loadPdf(bytes, engine.open, undefined, undefined, sizes.listener);
     expect(engine.handed[0]).toEqual(bytes);
     expect(engine.handed[0]).not.toBe(bytes);
     engine.arrive();
-    const pages = await load.result;
-    expect(pages!.map(({ width, height }) => [width, height])).toEqual([[612, 792], [792, 612]]);
+    const pages = (await load.result)!;
+    expect(pages.map(({ proxy, width, height }) => [proxy !== null, width, height])).toEqual([
+      [true, 612, 792],
+      [false, 612, 792],
+      [false, 612, 792],
+    ]);
+    await sizes.all(2);
+    const corrected = sizes.batches.reduce(withArrivals, pages);
+    expect(corrected.map(({ width, height }) => [width, height])).toEqual([[612, 792], [792, 612], [612, 792]]);
     expect(engine.destroy).not.toHaveBeenCalled();
   });
 
-  it("hands page 1 over before any other page is asked for", async () => {
-    const engine = fakeEngine([[612, 792], [612, 792], [612, 792]]);
+  it("hands page 1 over before any other page is asked for, then asks for the pages near the view first", async () => {
+    const engine = fakeEngine([[612, 792], [612, 792], [612, 792], [612, 792]]);
     const askedBeforeFirst: number[][] = [];
-    const load = loadPdf(new Uint8Array(1), engine.open, () => askedBeforeFirst.push([...engine.asked]));
+    const sizes = arrivals([4]);
+    const load = loadPdf(new Uint8Array(1), engine.open, () => askedBeforeFirst.push([...engine.asked]), undefined, sizes.listener);
     engine.arrive();
-    const pages = await load.result;
+    await load.result;
+    await sizes.all(3);
     expect(askedBeforeFirst).toEqual([[1]]);
-    expect(engine.asked).toEqual([1, 2, 3]);
-    expect(pages!.map((page) => (page.proxy as unknown as { n: number }).n)).toEqual([1, 2, 3]);
+    expect(engine.asked).toEqual([1, 4, 2, 3]);
+    expect(sizes.batches.flat().map(([page, info]) => [page, (info.proxy as unknown as { n: number }).n])).toEqual([[4, 4], [2, 2], [3, 3]]);
   });
 
   it("an abandoned load yields nothing and releases the document, arrived or not", async () => {

@@ -1,21 +1,28 @@
-// Loading a PDF for the document view: a copy of the bytes to the engine, every page's size, and abandonment by a newer load.
+// Loading a PDF for the document view: a copy of the bytes to the engine, page 1 at once and the other pages' sizes after, and abandonment by a newer load.
 import type { PDFDocumentProxy, PDFPageProxy } from "pdfjs-dist";
 import { NoPagesError, OpenTimeoutError } from "../engine/loadFailure";
+import { estimatedPages, learnPageSizes, pageInfo, type PdfPageEntry, type PdfPageInfo } from "./pageSizes";
 
-/** One page of the open PDF: the engine's handle and the page's size at zoom 1 in CSS pixels, rotation applied. */
-export interface PdfPageInfo {
-  proxy: PDFPageProxy;
-  width: number;
-  height: number;
-}
+export type { EstimatedPage, PdfPageEntry, PdfPageInfo } from "./pageSizes";
 
 export interface PdfOpener {
   (bytes: Uint8Array): { promise: Promise<PDFDocumentProxy>; destroy(): Promise<void> };
 }
 
+/** Where the sizes of pages after the first go as they arrive, and which pages to learn first. */
+export interface SizeListener {
+  /** Settles when the other sizes may be asked for: page 1's drawing goes first. */
+  mayStart?(): Promise<void>;
+  nearView(): readonly number[];
+  onBatch(batch: Array<[number, PdfPageInfo]>): void;
+}
+
 export interface PdfLoad {
-  /** The page list; null once the load has been abandoned. Rejects when the engine cannot open the document. */
-  result: Promise<PdfPageInfo[] | null>;
+  /**
+   * The page list as soon as page 1 is known, every other page estimated from
+   * it; null once the load has been abandoned. Rejects when the engine cannot open the document.
+   */
+  result: Promise<PdfPageEntry[] | null>;
   /** Marks the load abandoned and releases its document, whether it has arrived or not. */
   abandon(): void;
   /** Empties the engine's caches of the loaded document; pages stay usable and parse again when drawn. */
@@ -31,20 +38,24 @@ export interface PdfLoad {
 }
 
 /**
- * How long the engine may take to open a document and give every page's size:
- * far beyond what a sound file needs (a 2,000-page file takes about 1.5 s), so
- * that only an engine stuck inside a damaged file runs into it.
+ * How long the engine may take to open a document and give page 1: far
+ * beyond what a sound file needs (a 2,000-page file takes about 1.5 s to give
+ * every page's size), so that only an engine stuck inside a damaged file runs into it.
  */
 export function openTimeLimitMs(byteLength: number): number {
   return 30_000 + Math.ceil(byteLength / 1_048_576) * 1_000;
 }
 
-/** `onFirstPage` gets page 1 as soon as it is known, before the other pages are asked for. */
+/**
+ * `onFirstPage` gets page 1 as soon as it is known, before the other pages are
+ * asked for; `sizes` then hears of the other pages in batches, in the background.
+ */
 export function loadPdf(
   fileData: Uint8Array,
   open: PdfOpener,
   onFirstPage?: (page: PDFPageProxy) => void,
   timeLimitMs = openTimeLimitMs(fileData.byteLength),
+  sizes?: SizeListener,
 ): PdfLoad {
   let abandoned = false;
   let loaded: PDFDocumentProxy | null = null;
@@ -62,26 +73,23 @@ export function loadPdf(
   let settleAbandoned!: () => void;
   const abandonment = new Promise<null>((resolve) => (settleAbandoned = () => resolve(null)));
 
-  const pagesOf = async (): Promise<PdfPageInfo[] | null> => {
+  const pagesOf = async (): Promise<PdfPageEntry[] | null> => {
     const document = await opening.promise;
     if (abandoned) return null;
     if (document.numPages < 1) throw new NoPagesError();
     loaded = document;
-    const pageInfo = (proxy: PDFPageProxy): PdfPageInfo => {
-      const { width, height } = proxy.getViewport({ scale: 1 });
-      return { proxy, width, height };
-    };
     // The worker answers in the order it is asked: whatever page 1 needs
     // next (its drawing) goes ahead of the other pages' sizes.
     const first = await document.getPage(1);
     if (abandoned) return null;
     onFirstPage?.(first);
-    // The other size requests are independent; asking for all at once lets
-    // the worker answer them back to back.
-    const rest = await Promise.all(
-      Array.from({ length: document.numPages - 1 }, async (_, index) => pageInfo(await document.getPage(index + 2))),
-    );
-    return abandoned ? null : [pageInfo(first), ...rest];
+    const pages = estimatedPages(pageInfo(first), document.numPages);
+    if (sizes && document.numPages > 1) {
+      // Started once the caller has laid the estimated list out, and not before it allows.
+      const start = () => void learnPageSizes(document, { isAbandoned: () => abandoned, ...sizes });
+      setTimeout(() => void (sizes.mayStart?.() ?? Promise.resolve()).then(start), 0);
+    }
+    return pages;
   };
 
   const pages = pagesOf();

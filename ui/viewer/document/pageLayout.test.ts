@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { currentPageAt, layoutPages, visiblePages } from "./pageLayout";
+import { currentPageAt, keptScrollTop, layoutPages, visiblePages } from "./pageLayout";
 
 // Three letter pages and a landscape one at 125%, with 32 px padding and gaps.
 const slots = layoutPages([792, 792, 792, 612], 1.25, 32, 32);
@@ -42,5 +42,24 @@ describe("visiblePages", () => {
     ["three pages", 1000, 3200, [2, 3, 4, 1]],
   ])("%s", (_, top, bottom, expected) => {
     expect(visiblePages(slots, top, bottom)).toEqual(expected);
+  });
+});
+
+describe("keeping the page in view still while sizes arrive", () => {
+  // Four pages estimated at 100 high, then the real sizes: page 2 is 300 high.
+  const before = layoutPages([100, 100, 100, 100], 1, 32, 32);
+  const after = layoutPages([100, 300, 100, 100], 1, 32, 32);
+
+  it.each([
+    { case: "a page below the corrected one is in view: it moves with the frames above", scrollTop: 300, kept: 500 },
+    { case: "the corrected page itself is at the top: its top edge stays put", scrollTop: 180, kept: 180 },
+    { case: "the view is above every change", scrollTop: 10, kept: 10 },
+    { case: "in the gap above page 3, the page below the gap is kept", scrollTop: 270, kept: 470 },
+  ])("$case", ({ scrollTop, kept }) => {
+    expect(keptScrollTop(before, after, scrollTop)).toBe(kept);
+  });
+
+  it("leaves the scroll alone for a layout of another page count", () => {
+    expect(keptScrollTop(before, after.slice(0, 3), 300)).toBe(300);
   });
 });

@@ -40,5 +40,22 @@ export function visiblePages(slots: readonly PagePosition[], top: number, bottom
   return shown.sort((a, b) => b[1] - a[1] || a[0] - b[0]).map(([page]) => page);
 }
 
+/**
+ * The scroll position that keeps the page at the top of the view (the first
+ * one whose bottom edge lies below `scrollTop`) at the same place on screen
+ * once the pages are laid out at `after` instead of `before`.
+ */
+export function keptScrollTop(before: readonly PagePosition[], after: readonly PagePosition[], scrollTop: number): number {
+  let low = 0;
+  let high = before.length - 1;
+  if (high < 0 || after.length !== before.length) return scrollTop;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (before[middle].offset + before[middle].height > scrollTop) high = middle;
+    else low = middle + 1;
+  }
+  return Math.max(0, scrollTop + after[low].offset - before[low].offset);
+}
+
 /** Pages are scrolled to this far above their top edge. */
 export const pageScrollMargin = 24;

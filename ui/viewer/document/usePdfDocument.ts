@@ -4,7 +4,8 @@ import { useEffect, useRef, useState } from "preact/hooks";
 import { describeLoadFailure } from "../engine/loadFailure";
 import { openPdf } from "../engine/pdfEngine";
 import { HeadStart } from "../render/headStart";
-import { loadPdf, type PdfPageInfo } from "./loadPdf";
+import { loadPdf, type PdfPageEntry } from "./loadPdf";
+import { withArrivals } from "./pageSizes";
 
 export type PdfDocumentState =
   | { status: "loading" }
@@ -13,31 +14,57 @@ export type PdfDocumentState =
    * `headStart` is page 1 drawn at the zoom of the moment while the other page sizes arrived.
    * `cleanup` empties the engine's caches of the document; `hideAnnotations` leaves its own annotations out of drawings;
    * `document` is the engine's document itself.
+   * `load` is the same object for every page list of one load: sizes arriving correct the list of the same document.
    */
   | {
       status: "ready";
-      pages: PdfPageInfo[];
+      pages: PdfPageEntry[];
       current: boolean;
       headStart: HeadStart | null;
       cleanup: () => Promise<void>;
       hideAnnotations: (ids: ReadonlySet<string>) => boolean;
       document: PDFDocumentProxy | null;
+      load: object;
     }
   | { status: "failed"; message: string };
 
-/** `zoomNow` gives the zoom page 1 will be shown at, read when its early drawing starts. */
-export function usePdfDocument(fileData: Uint8Array, onLoaded: () => void, zoomNow: () => number): PdfDocumentState {
+/**
+ * `zoomNow` gives the zoom page 1 will be shown at, read when its early drawing
+ * starts; `nearView` the pages whose sizes to learn first.
+ */
+export function usePdfDocument(
+  fileData: Uint8Array,
+  onLoaded: () => void,
+  zoomNow: () => number,
+  nearView: () => readonly number[] = () => [],
+): PdfDocumentState {
   const [state, setState] = useState<PdfDocumentState>({ status: "loading" });
   const loaded = useRef(onLoaded);
   loaded.current = onLoaded;
   const zoom = useRef(zoomNow);
   zoom.current = zoomNow;
+  const near = useRef(nearView);
+  near.current = nearView;
 
   useEffect(() => {
     let headStart: HeadStart | null = null;
-    const load = loadPdf(fileData, openPdf, (first) => {
-      headStart = new HeadStart(first, zoom.current());
-    });
+    const identity = {};
+    const load = loadPdf(
+      fileData,
+      openPdf,
+      (first) => {
+        headStart = new HeadStart(first, zoom.current());
+      },
+      undefined,
+      {
+        mayStart: () => headStart?.settled() ?? Promise.resolve(),
+        nearView: () => near.current(),
+        onBatch: (batch) =>
+          setState((previous) =>
+            previous.status === "ready" && previous.load === identity ? { ...previous, pages: withArrivals(previous.pages, batch) } : previous,
+          ),
+      },
+    );
     setState((previous) => (previous.status === "ready" ? { ...previous, current: false } : { status: "loading" }));
     load.result.then(
       (pages) => {
@@ -50,6 +77,7 @@ export function usePdfDocument(fileData: Uint8Array, onLoaded: () => void, zoomN
           cleanup: load.cleanup,
           hideAnnotations: load.hideAnnotations,
           document: load.document(),
+          load: identity,
         });
         loaded.current();
       },

@@ -11,3 +11,5 @@ const twoDecimals = (value: number) => Math.round(value * 100) / 100;
 export const zoomIn = (zoom: number) => Math.min(maxZoom, twoDecimals(zoom + step));
 export const zoomOut = (zoom: number) => Math.max(minZoom, twoDecimals(zoom - step));
 export const zoomPercent = (zoom: number) => Math.round(zoom * 100);
+/** A zoom from elsewhere (a stored position) brought within the steps' range. */
+export const clampZoom = (zoom: number) => Math.min(maxZoom, Math.max(minZoom, zoom));

@@ -4,7 +4,8 @@ import { PaintLayer } from "../../ink/PaintLayer";
 import type { Annotation, Stroke } from "../../store/annotation";
 import { newDrawMark, newRegionMark } from "../page/newMark";
 import { ImageControls } from "./ImageControls";
-import { defaultImageZoom, zoomImageIn, zoomImageOut } from "./imageZoom";
+import { clampImageZoom, defaultImageZoom, zoomImageIn, zoomImageOut } from "./imageZoom";
+import { useReadingPosition } from "../position/useReadingPosition";
 import { ImageRegionOverlay } from "./ImageRegionOverlay";
 import { useImageSource } from "./useImageSource";
 import { useRegionDrag } from "./useRegionDrag";
@@ -68,6 +69,16 @@ export function ImageView(props: ImageViewProps) {
     else setFailedUrl(url);
   };
   const failed = failure !== null || (url !== null && failedUrl === url);
+
+  // A picture is one page: only its zoom comes back.
+  useReadingPosition({
+    filePath: props.filePath,
+    fileData: props.fileData,
+    pageCount: natural && !failed ? 1 : null,
+    currentPage: imagePage,
+    zoom,
+    restore: (position) => setZoom(clampImageZoom(position.zoom)),
+  });
 
   const width = (natural?.w ?? 0) * zoom;
   const height = (natural?.h ?? 0) * zoom;

@@ -1,20 +1,8 @@
-// The highlight and region overlays of one page, and the rubber band of a Region drag.
+// A region mark as an element over a picture, and the rubber band of a Region drag.
 import { memo } from "preact/compat";
 import type { Annotation } from "../../store/annotation";
-import type { ToolMode } from "../../app/tools";
 import { placement } from "./frameCoordinates";
 import { dragRect, type RegionDrag } from "./regionDrag";
-
-export interface MarkOverlaysProps {
-  marks: Annotation[];
-  tool: ToolMode;
-  hoveredId: string | null;
-  activeId: string | null;
-  selectedColor: string;
-  drag: RegionDrag | null;
-  onHover: (id: string | null) => void;
-  onMarkClick: (mark: Annotation) => void;
-}
 
 interface OverlayProps {
   mark: Annotation;
@@ -33,24 +21,7 @@ function handlers({ mark, onHover, onMarkClick }: OverlayProps) {
   };
 }
 
-// Each mark redraws only when its own inputs change: a page may hold thousands.
-const HighlightRects = memo(function HighlightRects(props: OverlayProps) {
-  const { mark, active, pointerEvents } = props;
-  return (
-    <>
-      {mark.rects?.map((rect, index) => (
-        <div
-          key={index}
-          class={active ? "ann-rect active" : "ann-rect"}
-          title={mark.note || mark.selectedText || "Highlight"}
-          style={{ ...placement(rect), background: mark.color, "--mark-opacity": mark.opacity, pointerEvents }}
-          {...handlers(props)}
-        />
-      ))}
-    </>
-  );
-});
-
+// Redrawn only when its own inputs change.
 export const RegionBox = memo(function RegionBox(props: OverlayProps) {
   const { mark, active, pointerEvents } = props;
   return (
@@ -74,29 +45,5 @@ export function RubberBand({ drag, color }: { drag: RegionDrag; color: string })
         pointerEvents: "none",
       }}
     />
-  );
-}
-
-export function MarkOverlays({ marks, tool, hoveredId, activeId, selectedColor, drag, onHover, onMarkClick }: MarkOverlaysProps) {
-  // With Highlight and Region, presses go through marks to the text or the frame.
-  const pointerEvents = tool === "highlight" || tool === "region" ? "none" : undefined;
-  const overlay = (mark: Annotation): OverlayProps => ({
-    mark,
-    active: mark.id === hoveredId || mark.id === activeId,
-    pointerEvents,
-    onHover,
-    onMarkClick,
-  });
-
-  return (
-    <>
-      <div class="annotation-layer">
-        {marks.map((mark) => mark.type === "highlight" && <HighlightRects key={mark.id} {...overlay(mark)} />)}
-      </div>
-      <div class="annotation-layer">
-        {marks.map((mark) => mark.type === "region" && mark.region && <RegionBox key={mark.id} {...overlay(mark)} />)}
-        {drag && tool === "region" && <RubberBand drag={drag} color={selectedColor} />}
-      </div>
-    </>
   );
 }

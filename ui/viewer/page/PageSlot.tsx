@@ -2,7 +2,7 @@
 import { createContext } from "preact";
 import { memo } from "preact/compat";
 import { useContext, useLayoutEffect, useState } from "preact/hooks";
-import type { PdfPageInfo } from "../document/loadPdf";
+import type { PdfPageEntry, PdfPageInfo } from "../document/loadPdf";
 import type { RenderQueue } from "../render/renderQueue";
 import { PdfPageView, type PdfPageViewProps } from "./PdfPageView";
 
@@ -16,13 +16,14 @@ export type SharedPageProps = Omit<PdfPageViewProps, "page" | "pageNumber" | "el
 export const SharedPagePropsContext = createContext<SharedPageProps | null>(null);
 
 export interface PageSlotProps {
-  page: PdfPageInfo;
+  /** An estimated page stays a bare frame until its handle arrives. */
+  page: PdfPageEntry;
   pageNumber: number;
   renderQueue: RenderQueue;
   elementRef: (element: HTMLElement | null) => void;
 }
 
-function LivePage({ page, pageNumber, elementRef }: Omit<PageSlotProps, "renderQueue">) {
+function LivePage({ page, pageNumber, elementRef }: Omit<PageSlotProps, "renderQueue" | "page"> & { page: PdfPageInfo }) {
   const shared = useContext(SharedPagePropsContext)!;
   return <PdfPageView {...shared} page={page} pageNumber={pageNumber} elementRef={elementRef} />;
 }
@@ -34,7 +35,7 @@ function PageSlotView({ page, pageNumber, renderQueue, elementRef }: PageSlotPro
   const [live, setLive] = useState(false);
   useLayoutEffect(() => renderQueue.watchLive(pageNumber, setLive), [renderQueue, pageNumber]);
 
-  if (live) return <LivePage page={page} pageNumber={pageNumber} elementRef={elementRef} />;
+  if (live && page.proxy) return <LivePage page={page} pageNumber={pageNumber} elementRef={elementRef} />;
   return (
     <div ref={elementRef} data-page-number={pageNumber}>
       <div

@@ -5,6 +5,7 @@ import { fire, mount } from "../../chrome/testing/mount";
 import type { Annotation } from "../../store/annotation";
 import { RenderQueue } from "../render/renderQueue";
 import { fakePageInfo } from "../testing/fakePdf";
+import { recordMarkPaint } from "./marks/testing/markPaintRecorder";
 import { PdfPageView, type PdfPageViewProps } from "./PdfPageView";
 
 vi.mock("../engine/pdfEngine", () => ({
@@ -39,12 +40,17 @@ const broken = mark({ id: "broken", type: "highlight" });
 const elsewhere = mark({ id: "p3", type: "region", page: 3, region: { x: 0, y: 0, width: 0.1, height: 0.1 } });
 
 let handlers: Pick<PdfPageViewProps, "onHover" | "onSelect" | "onCreate" | "onDelete">;
+let painting: ReturnType<typeof recordMarkPaint>;
 
 beforeEach(() => {
+  painting = recordMarkPaint();
   handlers = { onHover: vi.fn(), onSelect: vi.fn(), onCreate: vi.fn(async () => {}), onDelete: vi.fn(async () => {}) };
 });
 
-afterEach(() => vi.restoreAllMocks());
+afterEach(() => {
+  painting.restore();
+  vi.restoreAllMocks();
+});
 
 function page(overrides: Partial<PdfPageViewProps> = {}) {
   const props: PdfPageViewProps = {
@@ -66,11 +72,14 @@ function page(overrides: Partial<PdfPageViewProps> = {}) {
   const view = mount(<PdfPageView {...props} />);
   const frame = view.container.querySelector<HTMLElement>(".page-frame")!;
   frame.getBoundingClientRect = () => DOMRect.fromRect({ x: 100, y: 50, width: 765, height: 990 });
+  const layer = frame.querySelector<HTMLCanvasElement>(".marks-layer")!;
+  layer.getBoundingClientRect = frame.getBoundingClientRect;
   const captured = new Set<number>();
   frame.setPointerCapture = (id) => void captured.add(id);
   frame.hasPointerCapture = (id) => captured.has(id);
   frame.releasePointerCapture = (id) => void captured.delete(id);
-  return { ...view, props, frame, rerenderWith: (next: Partial<PdfPageViewProps>) => view.rerender(<PdfPageView {...props} {...next} />) };
+  const paintOf = (shown: HTMLElement) => painting.of(shown.querySelector<HTMLCanvasElement>(".marks-layer")!)!.painted;
+  return { ...view, props, frame, paintOf, rerenderWith: (next: Partial<PdfPageViewProps>) => view.rerender(<PdfPageView {...props} {...next} />) };
 }
 
 const pointer = (type: string, clientX: number, clientY: number) =>
@@ -83,63 +92,80 @@ describe("PdfPageView", () => {
     expect([...frame.children].map((child) => `${child.tagName.toLowerCase()}.${child.className}`)).toEqual([
       "canvas.",
       "div.pdf-text-layer",
-      "div.annotation-layer",
+      "canvas.marks-layer",
       "div.annotation-layer",
       "canvas.paint-canvas",
       "div.annotation-layer interactive",
     ]);
   });
 
-  it("draws this page's highlights and regions with their classes, places and tooltips", () => {
-    const { frame } = page({ activeId: "h1" });
-    const [highlights, regions] = frame.querySelectorAll(".annotation-layer");
-    const rects = [...highlights.children] as HTMLElement[];
-    expect(rects.map((r) => [r.className, r.title])).toEqual([
-      ["ann-rect", "three lines of text"],
-      ["ann-rect", "three lines of text"],
-      ["ann-rect", "three lines of text"],
-      ["ann-rect active", "see p. 4"],
-      ["ann-rect", "Highlight"],
+  it("paints this page's highlights and regions into its marks layer, the active one outlined", () => {
+    const { frame, paintOf } = page({ activeId: "h1" });
+    const painted = paintOf(frame);
+    expect(painted.filter((rect) => rect.op === "fill").map((rect) => [rect.color, rect.alpha])).toEqual([
+      ["#8B9A4F", 0.5],
+      ["#8B9A4F", 0.5],
+      ["#8B9A4F", 0.5],
+      ["#8B9A4F", 0.5],
+      ["#8B9A4F", 0.5],
     ]);
-    expect([rects[2].style.left, rects[2].style.top, rects[2].style.width, rects[2].style.height]).toEqual(["10%", "16%", "40%", "2%"]);
-    expect(rects[0].style.getPropertyValue("--mark-opacity")).toBe("0.5");
-    expect(rects[0].style.background).toMatch(/#8b9a4f|rgb\(139, 154, 79\)/i);
-    const boxes = [...regions.children] as HTMLElement[];
-    expect(boxes.map((r) => [r.className, r.title, r.style.left])).toEqual([["ann-region", "Region", "50%"]]);
-    expect(boxes[0].style.borderColor).toMatch(/#8b9a4f|rgb\(139, 154, 79\)/i);
+    // The third line of the three-line highlight, in CSS pixels of the 765 × 990 frame.
+    expect(painted[2].rect.map((value) => Math.round(value * 10) / 10)).toEqual([76.5, 158.4, 306, 19.8]);
+    const [outline, regionBorder] = painted.filter((rect) => rect.op === "stroke");
+    expect([regionBorder.color, regionBorder.alpha, regionBorder.lineWidth]).toEqual(["#8B9A4F", 1, 2]);
+    // Around the active highlight, 2 px clear of it.
+    expect(outline.rect[1]).toBeCloseTo(0.5 * 990 - 3);
   });
 
-  it("emphasises every rectangle of the hovered highlight", () => {
-    const { frame } = page({ hoveredId: "h3" });
-    expect([...frame.querySelectorAll(".ann-rect.active")]).toHaveLength(3);
+  it("outlines every rectangle of a highlight hovered elsewhere, and draws again when the hover moves on", () => {
+    const view = page({ hoveredId: "h3" });
+    const outlines = () => view.paintOf(view.frame).filter((rect) => rect.op === "stroke" && rect.color !== "#8B9A4F");
+    expect(outlines()).toHaveLength(3);
+    view.rerenderWith({ hoveredId: "r1" });
+    expect(outlines()).toHaveLength(1);
   });
 
-  it.each<[ToolMode, string]>([
-    ["highlight", "none"],
-    ["region", "none"],
-    ["draw", ""],
-    ["erase", ""],
-  ])("with %s, marks take pointer events: %j", (tool, pointerEvents) => {
+  it.each<[ToolMode, boolean]>([
+    ["highlight", false],
+    ["region", false],
+    ["draw", false],
+    ["erase", true],
+  ])("with %s, the marks layer takes the pointer: %j", (tool, interactive) => {
     const { frame } = page({ tool });
-    for (const element of frame.querySelectorAll<HTMLElement>(".ann-rect, .ann-region")) {
-      expect(element.style.pointerEvents).toBe(pointerEvents);
-    }
+    expect(frame.querySelector(".marks-layer")!.classList.contains("interactive")).toBe(interactive);
   });
 
-  it("a click on any rectangle of a highlight deletes it with Erase and selects it otherwise; hover is reported", () => {
-    const erasing = page({ tool: "erase" });
-    const middle = erasing.frame.querySelectorAll(".ann-rect")[1];
-    fire(middle, new PointerEvent("pointerenter"));
+  it("while erasing, hovering any rectangle of a highlight names it and a click deletes the whole mark", () => {
+    const { frame, paintOf } = page({ tool: "erase" });
+    const layer = frame.querySelector<HTMLCanvasElement>(".marks-layer")!;
+    // Over the middle line of the three-line highlight.
+    fire(layer, pointer("pointermove", 100 + 0.5 * 765, 50 + 0.14 * 990));
     expect(handlers.onHover).toHaveBeenLastCalledWith("h3");
-    fire(middle, new MouseEvent("click", { bubbles: true }));
+    expect([layer.title, layer.classList.contains("over-mark")]).toEqual(["three lines of text", true]);
+    expect(paintOf(frame).filter((rect) => rect.op === "stroke" && rect.dashed)).toHaveLength(3);
+    fire(layer, new MouseEvent("click", { bubbles: true, clientX: 100 + 0.5 * 765, clientY: 50 + 0.14 * 990 }));
     expect(handlers.onDelete).toHaveBeenCalledWith(threeLines);
-    fire(middle, new PointerEvent("pointerleave"));
-    expect(handlers.onHover).toHaveBeenLastCalledWith(null);
 
-    erasing.rerenderWith({ tool: "draw" });
-    fire(erasing.frame.querySelector(".ann-region")!, new MouseEvent("click", { bubbles: true }));
-    expect(handlers.onSelect).toHaveBeenCalledWith(region);
+    // Between the lines nothing is under the pointer; then the region, then off the page.
+    fire(layer, pointer("pointermove", 100 + 0.5 * 765, 50 + 0.125 * 990));
+    expect(handlers.onHover).toHaveBeenLastCalledWith(null);
+    expect(layer.title).toBe("");
+    fire(layer, new MouseEvent("click", { bubbles: true, clientX: 100 + 0.5 * 765, clientY: 50 + 0.125 * 990 }));
     expect(handlers.onDelete).toHaveBeenCalledTimes(1);
+    fire(layer, pointer("pointermove", 100 + 0.6 * 765, 50 + 0.55 * 990));
+    expect([vi.mocked(handlers.onHover).mock.lastCall, layer.title]).toEqual([["r1"], "Region"]);
+    fire(layer, new PointerEvent("pointerleave"));
+    expect(handlers.onHover).toHaveBeenLastCalledWith(null);
+  });
+
+  it("ends the hover when the tool changes away from Erase under a resting pointer", () => {
+    const view = page({ tool: "erase" });
+    const layer = view.frame.querySelector<HTMLCanvasElement>(".marks-layer")!;
+    fire(layer, pointer("pointermove", 100 + 0.6 * 765, 50 + 0.55 * 990));
+    expect(handlers.onHover).toHaveBeenLastCalledWith("r1");
+    act(() => view.rerenderWith({ tool: "highlight" }));
+    expect(handlers.onHover).toHaveBeenLastCalledWith(null);
+    expect(layer.title).toBe("");
   });
 
   it("a region drag beyond the right edge makes an opaque region that is not clamped, with a rubber band meanwhile", async () => {
@@ -149,7 +175,7 @@ describe("PdfPageView", () => {
     expect(down.defaultPrevented).toBe(true);
     expect(frame.hasPointerCapture(3)).toBe(true);
     fire(frame, pointer("pointermove", 100 + 900, 50 + 297));
-    const band = frame.querySelectorAll(".annotation-layer")[1].lastElementChild as HTMLElement;
+    const band = frame.querySelector(".annotation-layer")!.lastElementChild as HTMLElement;
     expect([band.className, band.style.border, band.style.pointerEvents]).toEqual(["", "2px dashed #E8A547", "none"]);
 
     await act(async () => void frame.dispatchEvent(pointer("pointerup", 100 + 900, 50 + 297)));
@@ -159,7 +185,7 @@ describe("PdfPageView", () => {
     expect(created.region!.x).toBeCloseTo(0.8);
     expect(created.region!.y).toBeCloseTo(0.1);
     expect(created.region!.x + created.region!.width).toBeCloseTo(900 / 765);
-    expect(frame.querySelectorAll(".annotation-layer")[1].children).toHaveLength(1);
+    expect(frame.querySelector(".annotation-layer")!.children).toHaveLength(0);
   });
 
   it("a Region click makes nothing, and a cancelled drag commits like a release", async () => {
@@ -180,10 +206,10 @@ describe("PdfPageView", () => {
       const view = page({ tool: "region" });
       fire(view.frame, pointer("pointerdown", 300, 300));
       fire(view.frame, pointer("pointermove", 400, 400));
-      const layer = () => view.frame.querySelectorAll(".annotation-layer")[1];
-      const marksShown = layer().children.length;
+      const band = () => view.frame.querySelector(".annotation-layer")!.children.length;
+      expect(band()).toBe(1);
       act(() => view.rerenderWith({ tool: next }));
-      expect(layer().children).toHaveLength(marksShown - 1);
+      expect(band()).toBe(0);
       expect(view.frame.hasPointerCapture(3)).toBe(false);
       await act(async () => void view.frame.dispatchEvent(pointer("pointerup", 400, 400)));
       expect(handlers.onCreate).not.toHaveBeenCalled();

@@ -12,7 +12,8 @@ import { useRegionDrag } from "../image/useRegionDrag";
 import type { HeadStart } from "../render/headStart";
 import { PageRenderer } from "../render/pageRenderer";
 import type { RenderQueue } from "../render/renderQueue";
-import { MarkOverlays } from "./MarkOverlays";
+import { RubberBand } from "./MarkOverlays";
+import { MarksLayer } from "./marks/MarksLayer";
 import { newDrawMark, newHighlightMark, newRegionMark } from "./newMark";
 import "./page.css";
 
@@ -147,16 +148,19 @@ export function PdfPageView(props: PdfPageViewProps) {
         {/* No backing store until the page is drawn: thousands of pages may be laid out. */}
         <canvas ref={canvasRef} width={0} height={0} style={{ width: "100%", height: "100%" }} />
         <div ref={textLayerRef} class="pdf-text-layer" />
-        <MarkOverlays
+        <MarksLayer
           marks={marks}
+          width={width}
+          height={height}
           tool={tool}
           hoveredId={props.hoveredId}
           activeId={props.activeId}
-          selectedColor={props.selectedColor}
-          drag={region.drag}
           onHover={props.onHover}
           onMarkClick={applyMarkClick}
         />
+        <div class="annotation-layer">
+          {region.drag && tool === "region" && <RubberBand drag={region.drag} color={props.selectedColor} />}
+        </div>
         <FindMatches
           pageNumber={pageNumber}
           frameRef={frameRef}

@@ -1,6 +1,7 @@
-// The first page drawn while the rest of the document's page sizes are still
-// arriving. Pages are laid out only once every size is known; by then the first
-// raster is ready to be copied in, instead of only starting.
+// The first page drawn as soon as it is known, before the pages are laid out
+// and the page view asks for it; the page view copies the raster in. The other
+// pages' sizes are learned once this drawing is done, so that they do not
+// compete with it for the engine's worker.
 import type { PDFPageProxy, RenderTask } from "pdfjs-dist";
 import { storedAnnotationMode } from "./annotationAppearance";
 import { rasterViewport } from "./rasterViewport";
@@ -34,6 +35,11 @@ export class HeadStart {
       () => true,
       () => false,
     );
+  }
+
+  /** Settles once the drawing has finished, failed or been stopped. */
+  settled(): Promise<void> {
+    return this.drawn.then(() => undefined);
   }
 
   /**

@@ -1,0 +1,47 @@
+// Learning page sizes in the background: batches that grow, pages near the view first, unreadable pages and abandonment.
+import type { PDFDocumentProxy } from "pdfjs-dist";
+import { describe, expect, it, vi } from "vitest";
+import { firstSizeBatch, learnPageSizes, type PdfPageInfo } from "./pageSizes";
+
+function documentOf(count: number, unreadable: number[] = []) {
+  const asked: number[] = [];
+  const document = {
+    numPages: count,
+    getPage: async (n: number) => {
+      asked.push(n);
+      if (unreadable.includes(n)) throw new Error("Bad page tree");
+      return { n, getViewport: () => ({ width: 600 + n, height: 800 }) };
+    },
+  } as unknown as PDFDocumentProxy;
+  return { document, asked };
+}
+
+describe("learning page sizes", () => {
+  it("asks in growing batches, each page once, the pages near the view first", async () => {
+    const { document, asked } = documentOf(1000);
+    const batches: Array<Array<[number, PdfPageInfo]>> = [];
+    await learnPageSizes(document, { isAbandoned: () => false, nearView: () => [700, 1, 701], onBatch: (batch) => batches.push(batch) });
+    expect(batches.map((batch) => batch.length)).toEqual([firstSizeBatch, 2 * firstSizeBatch, 4 * firstSizeBatch, 999 - 7 * firstSizeBatch]);
+    expect(batches[0].slice(0, 3).map(([page, info]) => [page, info.width])).toEqual([[700, 1300], [701, 1301], [2, 602]]);
+    expect(new Set(asked).size).toBe(999);
+    expect(asked).not.toContain(1);
+  });
+
+  it("leaves out a page the engine cannot read and stops asking once abandoned", async () => {
+    vi.spyOn(console, "debug").mockImplementation(() => {});
+    const { document, asked } = documentOf(600, [3]);
+    let abandoned = false;
+    const known: number[] = [];
+    await learnPageSizes(document, {
+      isAbandoned: () => abandoned,
+      nearView: () => [],
+      onBatch: (batch) => {
+        known.push(...batch.map(([page]) => page));
+        abandoned = true;
+      },
+    });
+    expect(known).toHaveLength(firstSizeBatch - 1);
+    expect(known).not.toContain(3);
+    expect(asked).toHaveLength(firstSizeBatch);
+  });
+});
