@@ -33,7 +33,7 @@ describe("start-up failures", () => {
   it("refuses arguments it does not know", () => {
     const result = run(kestBinary, profileEnv(newProfile()), ["--frobnicate"]);
     expect(result.status).toBe(2);
-    expect(result.stderr).toContain("unknown argument: --frobnicate");
+    expect(result.stderr).toContain("unknown option: --frobnicate");
   });
 
   it("runs from an installed tree, with its launcher and icons", async () => {
