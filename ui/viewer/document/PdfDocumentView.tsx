@@ -113,6 +113,8 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     // Sizes arriving for the same document at the same zoom move the frames
     // above the view: the page at the top of the view stays where it is on screen.
     const correcting = laidOut.current.load === pdf.load && laidOut.current.zoom === zoom;
+    // A page gone to in the document shown before is no aim in a newly loaded one.
+    if (laidOut.current.load !== pdf.load) goal.current = null;
     const aim = goal.current && goal.current.until > performance.now() ? goal.current.page : null;
     if (correcting && aim === null) area.scrollTop = keptScrollTop(positions.current, next, area.scrollTop);
     positions.current = next;
