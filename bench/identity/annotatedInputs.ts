@@ -1,5 +1,6 @@
 // A PDF holding many annotations of the kinds other readers write, spread over its pages.
 import { writeFileSync } from "node:fs";
+import { serializePdf } from "../../tests/e2e/fixtures/pdf";
 
 const kinds = [
   (x: number, y: number) =>
@@ -34,17 +35,7 @@ export function manyAnnotationsPdf(count: number): Buffer {
     objects[pageId] = `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents ${contentId} 0 R /Annots [${annots.map((id) => `${id} 0 R`).join(" ")}] >>`;
   }
   objects[2] = `<< /Type /Pages /Kids [${pageIds.map((id) => `${id} 0 R`).join(" ")}] /Count ${pages} >>`;
-  let body = "%PDF-1.7\n";
-  const offsets: number[] = [];
-  for (let id = 1; id < objects.length; id++) {
-    offsets[id] = body.length;
-    body += `${id} 0 obj\n${objects[id]}\nendobj\n`;
-  }
-  const xref = body.length;
-  body += `xref\n0 ${objects.length}\n0000000000 65535 f \n`;
-  for (let id = 1; id < objects.length; id++) body += `${String(offsets[id]).padStart(10, "0")} 00000 n \n`;
-  body += `trailer\n<< /Size ${objects.length} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
-  return Buffer.from(body, "latin1");
+  return serializePdf(objects, { version: "1.7" });
 }
 
 export function writeManyAnnotationsPdf(path: string, count: number): string {
