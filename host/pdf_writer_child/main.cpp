@@ -113,7 +113,9 @@ int run() {
   if (!document) return refuse(document.error());
 
   auto annotated =
-      annotate_pdf(document.value().bytes(), request.value().marks, request.value().options);
+      request.value().job == pdf_child::Job::annotation_names
+          ? read_annotation_names(document.value().bytes())
+          : annotate_pdf(document.value().bytes(), request.value().marks, request.value().options);
   if (!annotated) return refuse(annotated.error());
   if (!write_fully(pdf_child::kOutputFd, annotated.value())) {
     return refuse("cannot keep the annotated document: " + system_text(errno));

@@ -154,12 +154,12 @@ std::string report_text(const UniqueFd& report) {
   return value;
 }
 
-Result<std::uint64_t> written_document(const UniqueFd& output) {
+Result<std::uint64_t> written_document(const UniqueFd& output, std::string_view expected_start) {
   auto size = file_size(output);
   if (!size) return stopped("its document cannot be read: " + size.error());
-  auto start = read_start(output, 5);
-  if (size.value() == 0 || !start || start.value() != "%PDF-") {
-    return stopped("it wrote no PDF document");
+  auto start = read_start(output, expected_start.size());
+  if (size.value() == 0 || !start || start.value() != expected_start) {
+    return stopped(expected_start == kPdfStart ? "it wrote no PDF document" : "it wrote no answer");
   }
   // The writer's writes moved the offset that the page's reader starts from.
   if (::lseek(output.get(), 0, SEEK_SET) != 0) {
@@ -169,7 +169,7 @@ Result<std::uint64_t> written_document(const UniqueFd& output) {
 }
 
 Result<std::uint64_t> outcome(int status, const PdfChildCommand& command, std::uint64_t memory,
-                              const UniqueFd& report, const UniqueFd& output) {
+                              const UniqueFd& report, const PdfChildFiles& files) {
   if (WIFSIGNALED(status)) {
     const int signal = WTERMSIG(status);
     if (signal == SIGXCPU) {
@@ -187,7 +187,7 @@ Result<std::uint64_t> outcome(int status, const PdfChildCommand& command, std::u
     if (!text.empty()) return fail(text);
   }
   if (code != 0) return stopped("it exited with status " + std::to_string(code));
-  return written_document(output);
+  return written_document(files.output, files.output_start);
 }
 
 }  // namespace
@@ -243,7 +243,7 @@ Result<std::uint64_t> run_pdf_child(const PdfChildCommand& command, const PdfChi
     return fail("the PDF writer could not be watched: " + system_text(watch_error));
   if (!finished) return stopped("it took longer than " + duration_text(command.limits.wall_time));
   if (!status) return stopped("its end went unseen");
-  return outcome(*status, command, memory, *report.value(), files.output);
+  return outcome(*status, command, memory, *report.value(), files);
 }
 
 }  // namespace kest

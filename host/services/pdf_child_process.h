@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/result.h"
@@ -38,11 +39,15 @@ std::optional<std::filesystem::path> find_pdf_writer(const std::filesystem::path
 // The running binary, as the kernel knows it.
 std::optional<std::filesystem::path> running_executable();
 
+inline constexpr std::string_view kPdfStart = "%PDF-";
+
 struct PdfChildFiles {
   const UniqueFd& request;   // sealed
   const UniqueFd& document;  // sealed
   std::uint64_t document_size;
   const UniqueFd& output;  // empty; the process writes the annotated document into it
+  // How a sound output begins: a PDF document, or the JSON object of a names request.
+  std::string_view output_start = kPdfStart;
 };
 
 // Starts `command` with the files on the descriptors of pdf_child_protocol.h,

@@ -26,12 +26,18 @@ inline constexpr int kRefusedStatus = 1;
 // Longer reports are cut: an error text is a sentence, not a dump.
 inline constexpr std::size_t kMaxReportBytes = 4096;
 
+// What the process is asked for: the annotated copy, or the names of the
+// document's own annotations (JSON text in the output).
+enum class Job { annotate, annotation_names };
+
 struct WriterRequest {
+  Job job = Job::annotate;
   Json marks;
   PdfWriterOptions options;
 };
 
 std::string encode_request(const Json& marks, const PdfWriterOptions& options);
+std::string encode_names_request();
 Result<WriterRequest> decode_request(std::string_view text);
 
 }  // namespace kest::pdf_child

@@ -1,17 +1,21 @@
 // "pdf.annotate": the document comes from the page and goes back to it through
 // anonymous in-memory files over the bulk channel; between the two, the
 // writer's process reads it and writes the annotated copy, waited for on the task pool.
+// "pdf.annotationNames": the document comes the same way; the writer's process
+// reads its annotations' /NM and the answer is that small JSON.
 #include "services/pdf_service.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "config/app_config.h"
 #include "core/main_loop.h"
 #include "core/task_pool.h"
 #include "services/pdf_child_files.h"
+#include "services/pdf/annotations/own_annotations.h"
 #include "services/pdf_child_protocol.h"
 
 namespace kest {
@@ -23,7 +27,35 @@ struct AnnotateArgs {
   std::string output;
   Json marks;
   MarksForm form;
+  std::vector<std::string> replaced;
+  bool names_only = false;
 };
+
+// The engine's names of annotations ("12R"): anything else is a fault of the page.
+Result<std::vector<std::string>> replaced_arg(const Json& args, const std::string& call) {
+  std::vector<std::string> ids;
+  auto listed = args.find("replaced");
+  if (listed == args.end() || listed->is_null()) return ids;
+  if (!listed->is_array()) return fail(call + "replaced must be a list of annotation ids");
+  for (const Json& id : *listed) {
+    if (!id.is_string() || !object_of_engine_id(id.get_ref<const std::string&>())) {
+      return fail(call + "replaced must be a list of annotation ids");
+    }
+    ids.push_back(id.get<std::string>());
+  }
+  return ids;
+}
+
+Result<AnnotateArgs> names_args(const Json& args) {
+  const std::string call = "invalid arguments for pdf.annotationNames: ";
+  if (!args.is_object()) return fail(call + "arguments must be an object");
+  auto input = args.find("input");
+  if (input == args.end() || !input->is_string() || input->get_ref<const std::string&>().empty()) {
+    return fail(call + "input must be a non-empty string");
+  }
+  return AnnotateArgs{.input = input->get<std::string>(), .output = {}, .marks = Json::array(),
+                      .form = MarksForm::painted, .replaced = {}, .names_only = true};
+}
 
 Result<AnnotateArgs> annotate_args(const Json& args) {
   const std::string call = "invalid arguments for pdf.annotate: ";
@@ -49,7 +81,10 @@ Result<AnnotateArgs> annotate_args(const Json& args) {
   } else if (form != args.end() && *form != "painted") {
     return fail(call + "form must be \"painted\" or \"annotations\"");
   }
-  return AnnotateArgs{std::move(input.value()), std::move(output.value()), *marks, marks_form};
+  auto replaced = replaced_arg(args, call);
+  if (!replaced) return fail(replaced.error());
+  return AnnotateArgs{std::move(input.value()), std::move(output.value()), *marks, marks_form,
+                      std::move(replaced.value())};
 }
 
 void reply_on_main(Reply reply, Result<Json> result) {
@@ -70,10 +105,12 @@ void send(BulkChannel* bulk, Args args, const std::shared_ptr<UniqueFd>& output,
   });
 }
 
-Result<std::shared_ptr<UniqueFd>> sealed_request(const Json& marks, MarksForm form) {
+Result<std::shared_ptr<UniqueFd>> sealed_request(const AnnotateArgs& args) {
   PdfWriterOptions options = pdf_writer_options(builtin_config());
-  options.form = form;
-  const std::string text = pdf_child::encode_request(marks, options);
+  options.form = args.form;
+  options.replaced_annotations = args.replaced;
+  const std::string text = args.names_only ? pdf_child::encode_names_request()
+                                           : pdf_child::encode_request(args.marks, options);
   auto request = anonymous_file("kest-pdf-request");
   if (!request) return request;
   if (auto written = write_all(*request.value(), text); !written) return fail(written.error());
@@ -87,7 +124,7 @@ void annotate(BulkChannel* bulk, Writer writer, Args args, std::shared_ptr<Uniqu
   // Sealed before the writer sees it: a web process that kept its descriptor
   // can then neither change nor shorten the bytes while they are read.
   if (auto sealed = seal(*input, size); !sealed) return reply_on_main(reply, fail(sealed.error()));
-  auto request = sealed_request(args->marks, args->form);
+  auto request = sealed_request(*args);
   if (!request) return reply_on_main(reply, fail(request.error()));
   auto output = anonymous_file("kest-annotated");
   if (!output) return reply_on_main(reply, fail(output.error()));
@@ -95,9 +132,17 @@ void annotate(BulkChannel* bulk, Writer writer, Args args, std::shared_ptr<Uniqu
   auto written = run_pdf_child(*writer, {.request = *request.value(),
                                          .document = *input,
                                          .document_size = size,
-                                         .output = *output.value()});
+                                         .output = *output.value(),
+                                         .output_start = args->names_only ? "{" : kPdfStart});
   input.reset();  // the received document's memory goes as soon as the writer is done
   if (!written) return reply_on_main(reply, fail(written.error()));
+  if (args->names_only) {
+    auto text = read_start(*output.value(), written.value());
+    if (!text) return reply_on_main(reply, fail(text.error()));
+    Json names = Json::parse(text.value(), nullptr, false);
+    if (!names.is_object()) return reply_on_main(reply, fail("the PDF writer answered without names"));
+    return reply_on_main(reply, std::move(names));
+  }
   post_to_main([bulk, args, reply, output = output.value(), out_size = written.value()] {
     send(bulk, args, output, out_size, reply);
   });
@@ -131,8 +176,10 @@ class PdfService final : public Service {
   std::string_view name() const override { return "pdf"; }
 
   void call(std::string_view op, const Json& args, Reply reply) override {
-    if (op != "annotate") return reply(fail("unknown operation: pdf." + std::string(op)));
-    auto parsed = annotate_args(args);
+    if (op != "annotate" && op != "annotationNames") {
+      return reply(fail("unknown operation: pdf." + std::string(op)));
+    }
+    auto parsed = op == "annotate" ? annotate_args(args) : names_args(args);
     if (!parsed) return reply(fail(parsed.error()));
     if (!writer_) {
       return reply(fail(std::string("the PDF writer is missing: ") + kPdfWriterProgram +

@@ -121,6 +121,48 @@ Result<Json> SqlDatabase::execute(std::string_view query, const Json& values) {
   return Json{{"rowsAffected", changes}, {"lastInsertId", sqlite3_last_insert_rowid(db_.get())}};
 }
 
+Result<Json> SqlDatabase::execute_many(std::string_view query, const Json& rows) {
+  sqlite3* db = db_.get();
+  if (!rows.is_array()) return fail("rows must be a list");
+  for (const Json& values : rows) {
+    if (!values.is_array()) return fail("every row must be a list of values");
+    if (auto checked = check_bind_values(values); !checked) return fail(checked.error());
+  }
+  if (query.find('\0') != std::string_view::npos) return fail("the query contains a NUL character");
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db, query.data(), static_cast<int>(query.size()), &raw, &tail) != SQLITE_OK) {
+    return sqlite_error(db);
+  }
+  Statement statement(raw);
+  if (!raw) return fail("the query holds no statement");
+  // One statement only: the rows bind to it, and nothing else may ride along unbound.
+  const std::string_view rest(tail, static_cast<std::size_t>(query.data() + query.size() - tail));
+  if (rest.find_first_not_of(" \t\r\n;") != std::string_view::npos) {
+    return fail("execute many takes one statement");
+  }
+  if (auto begun = exec(db, "BEGIN IMMEDIATE"); !begun) return fail(begun.error());
+  std::int64_t changes = 0;
+  for (const Json& values : rows) {
+    sqlite3_reset(raw);
+    sqlite3_clear_bindings(raw);
+    auto bound = bind_values(raw, values);
+    const int rc = bound ? sqlite3_step(raw) : SQLITE_ERROR;
+    if (!bound || (rc != SQLITE_DONE && rc != SQLITE_ROW)) {
+      Error failed = bound ? sqlite_error(db) : fail(bound.error());
+      sqlite3_reset(raw);
+      exec(db, "ROLLBACK");
+      return failed;
+    }
+    changes += sqlite3_changes64(db);
+  }
+  if (auto committed = exec(db, "COMMIT"); !committed) {
+    exec(db, "ROLLBACK");
+    return fail(committed.error());
+  }
+  return Json{{"rowsAffected", changes}};
+}
+
 Result<JsonText> SqlDatabase::select(std::string_view query, const Json& values) {
   JsonText rows{"["};
   std::int64_t changes = 0;

@@ -22,6 +22,10 @@ class SqlDatabase {
   // Runs every statement of `query` in turn with `values` bound (see sql_binding.h).
   // {rowsAffected, lastInsertId}
   Result<Json> execute(std::string_view query, const Json& values);
+  // Runs the one statement `query` once per list of values in `rows`, all in one transaction:
+  // every row is stored, or, at the first failure, none. Preparing once and committing once is
+  // what makes thousands of rows cheap. {rowsAffected}
+  Result<Json> execute_many(std::string_view query, const Json& rows);
   // The rows of every statement of `query`, in result order, each an object keyed by column name,
   // written as JSON text while the statements step.
   Result<JsonText> select(std::string_view query, const Json& values);

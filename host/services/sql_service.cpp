@@ -1,4 +1,4 @@
-// "sql.load/execute/select/close": each connection applies its calls on its own thread, in order.
+// "sql.load/execute/executeMany/select/close": each connection applies its calls on its own thread, in order.
 #include "services/sql_service.h"
 
 #include <exception>
@@ -64,6 +64,7 @@ class SqlService final : public Service {
   void call(std::string_view op, const Json& args, Reply reply) override {
     if (op == "load") return load(args, std::move(reply));
     if (op == "execute" || op == "select") return statement(op, args, std::move(reply));
+    if (op == "executeMany") return execute_many(args, std::move(reply));
     if (op == "close") return close(args, std::move(reply));
     reply(fail("unknown operation: sql." + std::string(op)));
   }
@@ -104,6 +105,27 @@ class SqlService final : public Service {
            [call = std::move(parsed.value())](Connection& c) -> Result<Json> {
              if (!c.database) return fail(not_loaded(call.db));
              return c.database->execute(call.query, call.values);
+           });
+  }
+
+  // The rows come as JSON text: one string crosses from the page far faster than
+  // thousands of lists of values as a structured message.
+  void execute_many(const Json& args, Reply reply) {
+    auto handle = text_arg("executeMany", args, "db");
+    if (!handle) return reply(fail(handle.error()));
+    auto query = text_arg("executeMany", args, "query");
+    if (!query) return reply(fail(query.error()));
+    auto rows_text = text_arg("executeMany", args, "rows");
+    if (!rows_text) return reply(fail(rows_text.error()));
+    Connection* connection = find(handle.value());
+    if (!connection) return reply(fail(not_loaded(handle.value())));
+    run_on(*connection, std::move(reply),
+           [db = std::move(handle.value()), query = std::move(query.value()),
+            text = std::move(rows_text.value())](Connection& c) -> Result<Json> {
+             if (!c.database) return fail(not_loaded(db));
+             Json rows = Json::parse(text, nullptr, false);
+             if (rows.is_discarded()) return fail(invalid("executeMany", "rows must be JSON text"));
+             return c.database->execute_many(query, rows);
            });
   }
 

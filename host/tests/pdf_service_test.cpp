@@ -112,6 +112,25 @@ TEST_F(PdfServiceTest, AddsTheMarksAsAnnotationsWhenAskedForThem) {
   EXPECT_EQ(annots.getArrayItem(0).getKey("/Contents").getUTF8Value(), marks[0]["note"]);
 }
 
+TEST_F(PdfServiceTest, ReadsTheNamesOfTheDocumentsAnnotationsInTheWritersProcess) {
+  test::PdfBuilder b;
+  const int root = b.reserve();
+  const int tree = b.reserve();
+  const int annot = b.add("<< /Type /Annot /Subtype /Square /Rect [0 0 9 9] /NM (from-elsewhere) >>");
+  const int page = b.add("<< /Type /Page /Parent " + std::to_string(tree) +
+                         " 0 R /MediaBox [0 0 200 100] /Annots [" + std::to_string(annot) + " 0 R] >>");
+  b.set(root, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+  b.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+  bulk.page_buffers["in"] = b.build(root);
+
+  auto names = call(*service, "annotationNames", {{"input", "in"}});
+  ASSERT_TRUE(names.ok()) << names.error();
+  EXPECT_EQ(names.value(), Json({{std::to_string(annot) + "R", "from-elsewhere"}}));
+  bulk.page_buffers["in"] = "not a document";
+  EXPECT_NE(error_of(call(*service, "annotationNames", {{"input", "in"}})).find("cannot read the document"),
+            std::string::npos);
+}
+
 TEST_F(PdfServiceTest, CallsInFlightTogetherKeepTheirOwnDocuments) {
   bulk.page_buffers["one"] = test::build_pdf({.pages = {test::FixturePage{}}});
   bulk.page_buffers["three"] =
@@ -245,7 +264,6 @@ TEST_F(PdfServiceTest, MalformedCallsGetAnErrorText) {
     Json args;
     const char* error;
   };
-  const std::string prefix = "invalid arguments for pdf.annotate: ";
   for (const Case& c : {
            Case{"annotate", Json::array(), "arguments must be an object"},
            Case{"annotate",
@@ -267,8 +285,16 @@ TEST_F(PdfServiceTest, MalformedCallsGetAnErrorText) {
            Case{"annotate",
                 {{"input", "i"}, {"output", "o"}, {"marks", Json::array()}, {"form", 1}},
                 "form must be \"painted\" or \"annotations\""},
+           Case{"annotate",
+                {{"input", "i"}, {"output", "o"}, {"marks", Json::array()}, {"replaced", "4R"}},
+                "replaced must be a list of annotation ids"},
+           Case{"annotate",
+                {{"input", "i"}, {"output", "o"}, {"marks", Json::array()}, {"replaced", {"4R", "x"}}},
+                "replaced must be a list of annotation ids"},
+           Case{"annotationNames", {{"input", ""}}, "input must be a non-empty string"},
        }) {
-    EXPECT_EQ(error_of(call(*service, c.op, c.args)), prefix + c.error) << c.args.dump();
+    const std::string call_prefix = std::string("invalid arguments for pdf.") + c.op + ": ";
+    EXPECT_EQ(error_of(call(*service, c.op, c.args)), call_prefix + c.error) << c.args.dump();
   }
   EXPECT_EQ(error_of(call(*service, "render", annotate_args(Json::array()))),
             "unknown operation: pdf.render");

@@ -221,6 +221,40 @@ TEST_F(SqlDatabaseTest, StatementsThatReachPastTheDatabaseAreRefused) {
             Json::array({{{"n", 1}}}));
 }
 
+TEST_F(SqlDatabaseTest, ExecuteManyStoresEveryRowOrNone) {
+  ASSERT_TRUE(db->execute("CREATE TABLE t (id TEXT PRIMARY KEY, n REAL NOT NULL)", Json::array()));
+  const char* insert = "INSERT INTO t (id, n) VALUES ($1, $2)";
+  auto stored = db->execute_many(insert, Json::array({{"a", 1}, {"b", 2.5}, {"c", 3}}));
+  ASSERT_TRUE(stored.ok()) << stored.error();
+  EXPECT_EQ(stored.value(), Json({{"rowsAffected", 3}}));
+
+  struct Case {
+    const char* query;
+    Json rows;
+    std::string error;
+  };
+  for (const Case& c : {
+           // The third row breaks a constraint: the two before it are taken back.
+           Case{insert, Json::array({{"d", 4}, {"e", 5}, {"a", 6}}),
+                "UNIQUE constraint failed: t.id"},
+           Case{insert, Json::array({{"d", 4}, {"e", nullptr}}), "NOT NULL constraint failed: t.n"},
+           Case{insert, Json::array({{"d", 4}, {"e", true}}),
+                "cannot bind $2: expected a string, a number or null, got boolean"},
+           Case{insert, Json::array({{"d", 4}, "e"}), "every row must be a list of values"},
+           Case{insert, Json::object(), "rows must be a list"},
+           Case{"INSERT INTO t (id, n) VALUES ($1, $2); DELETE FROM t", Json::array({{"d", 4}}),
+                "execute many takes one statement"},
+           Case{"  ", Json::array({{"d", 4}}), "the query holds no statement"},
+       }) {
+    EXPECT_EQ(db->execute_many(c.query, c.rows).error(), c.error) << c.query << " " << c.rows.dump();
+  }
+  EXPECT_EQ(rows_of(*db, "SELECT id FROM t ORDER BY id"),
+            Json::array({{{"id", "a"}}, {{"id", "b"}}, {{"id", "c"}}}));
+  // A failed batch leaves no transaction open behind it.
+  EXPECT_TRUE(db->execute_many(insert, Json::array({{"d", 4}})).ok());
+  EXPECT_EQ(single(*db, "SELECT COUNT(*) AS n FROM t"), Json({{"n", 4}}));
+}
+
 // Every kind of statement the annotation store and the features' own tables issue.
 TEST_F(SqlDatabaseTest, TheStoresOwnStatementsStillRun) {
   for (const char* query : {

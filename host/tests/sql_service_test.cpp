@@ -160,11 +160,23 @@ TEST_F(SqlServiceTest, SqliteErrorsAndMalformedCallsGetErrorTexts) {
            Case{"close",
                 {{"db", Json::array()}},
                 "invalid arguments for sql.close: db must be a string"},
+           Case{"executeMany",
+                {{"db", "sqlite:kest.db"}, {"query", "SELECT 1"}, {"rows", Json::array()}},
+                "invalid arguments for sql.executeMany: rows must be a string"},
+           Case{"executeMany",
+                {{"db", "sqlite:kest.db"}, {"query", "SELECT 1"}, {"rows", "[[1]"}},
+                "invalid arguments for sql.executeMany: rows must be JSON text"},
            Case{"migrate", Json::object(), "unknown operation: sql.migrate"},
        }) {
     EXPECT_EQ(error_of(call(*service, c.op, c.args)), c.error) << c.op << " " << c.args.dump();
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "xdg-config/escape.db"));
+  // Many rows as JSON text, one transaction.
+  ASSERT_TRUE(execute("CREATE TABLE many (x)").ok());
+  EXPECT_EQ(call(*service, "executeMany",
+                 {{"db", "sqlite:kest.db"}, {"query", "INSERT INTO many VALUES ($1)"}, {"rows", "[[1],[\"two\"],[null]]"}})
+                .value(),
+            Json({{"rowsAffected", 3}}));
   // Missing values mean none.
   EXPECT_EQ(
       call(*service, "select", {{"db", "sqlite:kest.db"}, {"query", "SELECT 1 AS one"}}).value(),

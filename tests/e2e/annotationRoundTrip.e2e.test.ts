@@ -1,11 +1,13 @@
 // Marks of every kind leave as standard annotations and come back as the same
-// marks: exported by the real app, reopened under another name, imported.
+// marks: exported by the real app, reopened under another name, imported; and
+// exported again from there, each mark is in the file once.
 import { existsSync, renameSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { Kest } from "./support/kest";
 import { sql, waitForNotice } from "./support/marksDatabase";
 import { clickText, openThroughDialog } from "./support/page";
+import { annotationsOf } from "./support/pdfAnnotations";
 import { pagesPdf } from "./support/pdfPages";
 
 interface Row {
@@ -39,13 +41,21 @@ const marks = [
     stroke: { points: [{ x: 0.1, y: 0.8 }, { x: 0.5, y: 0.85 }, { x: 0.9, y: 0.8 }], width: 0.0028 } },
 ];
 
-/** The mark's geometry as points of its page, in one flat list. */
+/** The mark's geometry as points of its page, in one flat list; a stroke's width last. */
 function pointsOf(row: Row): number[] {
   const { width, height } = shown[row.page]!;
   const rect = (r: Rect) => [r.x * width, r.y * height, (r.x + r.width) * width, (r.y + r.height) * height];
   if (row.rects) return (JSON.parse(row.rects) as Rect[]).flatMap(rect);
   if (row.region) return rect(JSON.parse(row.region) as Rect);
-  return (JSON.parse(row.stroke!) as { points: Point[] }).points.flatMap((p) => [p.x * width, p.y * height]);
+  const stroke = JSON.parse(row.stroke!) as { points: Point[]; width: number };
+  return [...stroke.points.flatMap((p) => [p.x * width, p.y * height]), stroke.width * width];
+}
+
+async function exportAs(kest: Kest, path: string, marks: "annotations" | "painted"): Promise<void> {
+  await kest.queueDialogAnswers({ path, choices: { marks } });
+  await clickText(kest, ".toolbar .btn-ghost", "Export PDF");
+  for (let i = 0; i < 300 && !existsSync(path); i++) await new Promise((r) => setTimeout(r, 50));
+  if (!existsSync(path)) throw new Error(`${path} was not written`);
 }
 
 let kest: Kest;
@@ -65,7 +75,7 @@ afterAll(async () => {
   await kest?.quit();
 });
 
-it("brings back marks of every kind, on upright and turned pages, as the same marks", async () => {
+it("brings back marks of every kind, on upright and turned pages, as the same marks, written once when exported again", async () => {
   await openThroughDialog(kest, paper);
   await kest.waitFor("document.querySelector('.pdf-text-layer span')");
   for (const [i, mark] of marks.entries()) {
@@ -83,9 +93,7 @@ it("brings back marks of every kind, on upright and turned pages, as the same ma
   await kest.waitFor(`document.querySelectorAll('.note-card').length === ${marks.length}`);
 
   const exported = join(kest.profile.root, "paper-annotated.pdf");
-  await kest.queueDialogAnswers({ path: exported, choices: { marks: "annotations" } });
-  await clickText(kest, ".toolbar .btn-ghost", "Export PDF");
-  for (let i = 0; i < 300 && !existsSync(exported); i++) await new Promise((r) => setTimeout(r, 50));
+  await exportAs(kest, exported, "annotations");
   const colleagues = join(kest.profile.root, "from a colleague.pdf");
   renameSync(exported, colleagues);
 
@@ -110,4 +118,13 @@ it("brings back marks of every kind, on upright and turned pages, as the same ma
     is.forEach((value, i) => expect(Math.abs(value - was[i]!), `${original.type} p.${original.page} #${i}`).toBeLessThanOrEqual(0.5));
     expect(back.id).not.toBe(original.id);
   }
+
+  // Exported again from the colleague's file: the annotations the marks were
+  // made of give way to the marks, which are written once, in either form.
+  const again = join(kest.profile.root, "again.pdf");
+  const painted = join(kest.profile.root, "again-painted.pdf");
+  await exportAs(kest, again, "annotations");
+  await exportAs(kest, painted, "painted");
+  expect(annotationsOf(again).map((annotation) => annotation.nm).sort()).toEqual(after.map((row) => row.id).sort());
+  expect(annotationsOf(painted)).toEqual([]);
 });

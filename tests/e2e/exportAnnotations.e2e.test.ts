@@ -2,45 +2,16 @@
 // save dialog's choice (scripted) on a real app: checked by qpdf, counted from
 // qpdf's JSON, and rendered by poppler where the painted export puts the marks.
 import { execFileSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import Database from "better-sqlite3";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { selectTool, wavyDrag } from "./support/ink";
 import { Kest } from "./support/kest";
 import { boxOf, clickText, openThroughDialog, wordBox } from "./support/page";
+import { annotationsOf } from "./support/pdfAnnotations";
 import { pagesPdf } from "./support/pdfPages";
 import { renderPage, type Raster, type Rgb } from "./support/raster";
-
-interface PdfAnnotation {
-  page: number;
-  subtype: string;
-  nm?: string;
-  contents?: string;
-}
-
-/** qpdf's JSON strings: "u:" text, or "b:" hexadecimal bytes (UTF-16BE behind its byte-order mark). */
-function pdfText(value: unknown): string | undefined {
-  if (typeof value !== "string") return undefined;
-  if (value.startsWith("u:")) return value.slice(2);
-  const bytes = Buffer.from(value.slice(2), "hex");
-  if (bytes[0] === 0xfe && bytes[1] === 0xff) return bytes.subarray(2).swap16().toString("utf16le");
-  return bytes.toString("latin1");
-}
-
-/** Every annotation of every page, as qpdf reads the file. */
-function annotationsOf(pdf: string): PdfAnnotation[] {
-  const json = JSON.parse(execFileSync("qpdf", ["--json", "--json-key=pages", "--json-key=qpdf", pdf], { encoding: "utf8" }));
-  const objects = json.qpdf[1] as Record<string, { value: Record<string, unknown> }>;
-  const resolve = (value: unknown): unknown => (typeof value === "string" && / R$/.test(value) ? objects[`obj:${value}`]?.value : value);
-  return (json.pages as { object: string }[]).flatMap((page, index) => {
-    const annots = (resolve(objects[`obj:${page.object}`]!.value["/Annots"]) ?? []) as unknown[];
-    return annots.map((ref) => {
-      const annot = resolve(ref) as Record<string, unknown>;
-      return { page: index + 1, subtype: annot["/Subtype"] as string, nm: pdfText(annot["/NM"]), contents: pdfText(annot["/Contents"]) };
-    });
-  });
-}
 
 const alike = (p: Rgb, q: Rgb, tolerance = 24) => p.every((v, i) => Math.abs(v - q[i]!) <= tolerance);
 
@@ -89,37 +60,10 @@ async function waitForFile(path: string): Promise<void> {
   if (!existsSync(path)) throw new Error(`${path} was not written`);
 }
 
-type Row = Record<string, string | number | null>;
-
-function storedMarks(kest: Kest, path: string): Row[] {
-  const db = new Database(join(kest.profile.config, "com.kest.app", "kest.db"), { readonly: true, fileMustExist: true });
-  try {
-    return db.prepare("SELECT * FROM annotations WHERE filePath = ? ORDER BY page, type, createdAt").all(path) as Row[];
-  } finally {
-    db.close();
-  }
-}
-
-interface Point {
-  x: number;
-  y: number;
-}
-
-/** Every coordinate of a mark's geometry in points of the page as shown, in order. */
-function pointsOf(row: Row, [width, height]: [number, number]): number[] {
-  const scale = (p: Point) => [p.x * width, p.y * height];
-  const corners = (r: Point & { width: number; height: number }) => [...scale(r), ...scale({ x: r.x + r.width, y: r.y + r.height })];
-  if (row.type === "highlight") return (JSON.parse(row.rects as string) as Parameters<typeof corners>[0][]).flatMap(corners);
-  if (row.type === "region") return corners(JSON.parse(row.region as string));
-  const stroke = JSON.parse(row.stroke as string) as { points: Point[]; width: number };
-  return [...stroke.points.flatMap(scale), stroke.width * width];
-}
-
 describe("export as annotations", () => {
   let kest: Kest;
   let paper: string;
   let out: string;
-  let annotated: string;
   beforeAll(async () => {
     kest = await Kest.launch();
     out = join(kest.profile.root, "exports");
@@ -179,7 +123,7 @@ describe("export as annotations", () => {
     kest.keys("ctrl+Return");
     await kest.waitFor("!document.querySelector('.note-edit')");
 
-    annotated = join(out, "annotated.pdf");
+    const annotated = join(out, "annotated.pdf");
     const painted = join(out, "painted.pdf");
     await kest.queueDialogAnswers({ path: annotated, choices: { marks: "annotations" } });
     await clickText(kest, ".toolbar .btn-ghost", "Export PDF");
@@ -231,37 +175,6 @@ describe("export as annotations", () => {
       expect(unmatchedPixels(withMarks, shown, blank, 2)).toBeLessThan(marked / 25);
       // ...and the page's own content is untouched: without annotations it is the original page.
       expect(markedPixels(renderPage(annotated, page, 72, ["-hide-annotations"]), blank)).toBe(0);
-    }
-  });
-
-  it("gives the same marks back when the exported file is opened under another name and its annotations imported", async () => {
-    const returned = join(kest.profile.root, "returned by a colleague.pdf");
-    copyFileSync(annotated, returned);
-    await openThroughDialog(kest, returned);
-    await kest.waitFor("[...document.querySelectorAll('.arrival-notice-text')].some((e) => e.textContent.startsWith('This PDF holds 5 annotations'))");
-    await clickText(kest, ".arrival-notice-action", "Import 5 annotations");
-    await kest.waitFor("[...document.querySelectorAll('.arrival-notice-text')].some((e) => e.textContent.startsWith('Imported 5 annotations'))");
-    await kest.waitFor("document.querySelectorAll('.note-card').length === 5");
-
-    const before = storedMarks(kest, paper);
-    const after = storedMarks(kest, returned);
-    expect(after).toHaveLength(before.length);
-    // Page 1 is upright Letter; page 2 shows its 500 × 420 crop box turned a quarter.
-    const shownSize = (page: number): [number, number] => (page === 1 ? [612, 792] : [420, 500]);
-    for (const [i, mark] of before.entries()) {
-      const back = after[i]!;
-      const what = `${mark.type} on page ${mark.page}`;
-      expect({ type: back.type, page: back.page, color: back.color, note: back.note }, what).toEqual({
-        type: mark.type,
-        page: mark.page,
-        color: mark.color,
-        note: mark.note,
-      });
-      expect(back.opacity as number, what).toBeCloseTo(mark.opacity as number, 3);
-      expect(back.id, "the exported file's marks stay the original's own").not.toBe(mark.id);
-      const [expected, actual] = [pointsOf(mark, shownSize(mark.page as number)), pointsOf(back, shownSize(back.page as number))];
-      expect(actual, what).toHaveLength(expected.length);
-      actual.forEach((value, j) => expect(Math.abs(value - expected[j]!), `${what}, coordinate ${j}`).toBeLessThan(0.5));
     }
   });
 });

@@ -147,11 +147,24 @@ describe("annotations from other readers", () => {
     await kest.waitFor(notGreen);
   });
 
-  it("does not offer the same annotations again, and keeps their own drawing hidden", async () => {
+  it("does not offer the same annotations again, and keeps their own drawing hidden from the first frame on", async () => {
+    // Every frame from the opening on: the square's own green interior must never show.
+    await kest.execute(
+      `window.kestGreenSeen = false;
+       const look = () => {
+         const c = document.querySelector('.page-frame canvas');
+         const d = c && c.width ? c.getContext('2d').getImageData(Math.round(${squareInside.x} / 612 * c.width), Math.round((792 - ${squareInside.y}) / 792 * c.height), 1, 1).data : null;
+         if (d && d[0] === 0 && d[1] === 153 && d[2] === 0) window.kestGreenSeen = true;
+         window.kestGreenLook = requestAnimationFrame(look);
+       };
+       look();`,
+    );
     await openThroughDialog(kest, pdf);
     await kest.waitFor("document.querySelectorAll('.note-card').length === 4");
     await kest.waitFor("document.querySelector('.pdf-text-layer span')");
     await kest.waitFor(notGreen);
+    await kest.waitFor("document.querySelectorAll('.page-frame canvas').length > 0");
+    expect(await kest.execute<boolean>("cancelAnimationFrame(window.kestGreenLook); return window.kestGreenSeen;")).toBe(false);
     // The checks are done once the page is drawn without the square: no offer came with them.
     expect(await noticeTexts(kest)).toEqual([]);
   });

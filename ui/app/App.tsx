@@ -78,6 +78,7 @@ export function App({ workspace: given, arrival: givenArrival }: AppProps) {
   const cursor = useMemo(() => brushCursor(color), [color]);
   const selection = useMemo(() => selectionColor(color, opacity), [color, opacity]);
 
+  const firstHidden = useMemo(() => (openDocument && arrival ? arrival.hiddenAtFirst(openDocument) : undefined), [arrival, openDocument]);
   const documentViewProps = openDocument && {
     fileData: openDocument.data,
     fileName: openDocument.name,
@@ -93,7 +94,9 @@ export function App({ workspace: given, arrival: givenArrival }: AppProps) {
     brushWidth,
     opacity,
     tool,
-    hiddenPdfAnnotations: arrivalState.hiddenAnnotationIds,
+    // Until the arrival has turned to this document, its hidden set is another document's.
+    hiddenPdfAnnotations: arrivalState.document === openDocument ? arrivalState.hiddenAnnotationIds : undefined,
+    firstHiddenPdfAnnotations: firstHidden,
   };
 
   return (

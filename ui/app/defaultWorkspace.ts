@@ -10,6 +10,10 @@ export function createDefaultWorkspace(arrival: DocumentArrival = createDocument
     host: { openDialog, readFile },
     arrival,
     store: annotationStore,
-    exports: { exportAnnotatedPdf, exportNotesMarkdown },
+    exports: {
+      exportAnnotatedPdf: async (data, annotations, name) =>
+        exportAnnotatedPdf(data, annotations, name, await arrival.replacedAnnotations()),
+      exportNotesMarkdown,
+    },
   });
 }

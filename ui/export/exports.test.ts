@@ -50,7 +50,7 @@ describe("exportAnnotatedPdf", () => {
 
     const exporting = exportAnnotatedPdf(document, [highlight], "Report.PDF");
     await Promise.resolve();
-    expect(annotatePdf).toHaveBeenCalledWith(document, [highlight]);
+    expect(annotatePdf).toHaveBeenCalledWith(document, [highlight], "painted", []);
     expect(saveDialogWithChoices).not.toHaveBeenCalled();
 
     writer.resolve(annotated);
@@ -81,9 +81,11 @@ describe("exportAnnotatedPdf", () => {
       choices: option === undefined ? {} : { marks: option },
     });
     const document = new Uint8Array([37, 80, 68, 70]);
-    await exportAnnotatedPdf(document, [highlight], "a.pdf");
+    await exportAnnotatedPdf(document, [highlight], "a.pdf", ["12R"]);
     expect(writeFile).toHaveBeenCalledWith("/home/ada/out", new Uint8Array(written));
-    if (option === "annotations") expect(annotatePdf).toHaveBeenLastCalledWith(document, [highlight], "annotations");
+    // The document's own annotations that became marks are left out of either copy.
+    expect(annotatePdf).toHaveBeenCalledWith(document, [highlight], "painted", ["12R"]);
+    if (option === "annotations") expect(annotatePdf).toHaveBeenLastCalledWith(document, [highlight], "annotations", ["12R"]);
   });
 
   it("writes nothing, and writes no annotations, when the dialog is cancelled", async () => {

@@ -6,8 +6,13 @@
 // under the transfer key `input`, paints `marks` (the fields below of each
 // record, in list order) into a copy, or with form "annotations" adds them as
 // standard PDF annotations, stores the new document under `output` and
-// answers {size}. It fails with an error text for an encrypted or unreadable
-// document and for malformed marks.
+// answers {size}. `replaced` names the document's own annotations (as the
+// engine names them, "12R") that became marks: the copy leaves them out. It
+// fails with an error text for an encrypted or unreadable document and for
+// malformed marks.
+//
+// pdf.annotationNames {input}: the /NM of the document's annotations, read by
+// the writer's process, as {engine id: name}.
 import type { Annotation } from "../store/annotation";
 import { invoke } from "./bridge";
 import { bulkStore, transferKey } from "./bulk";
@@ -30,14 +35,23 @@ function annotationFields(mark: PdfAnnotationMark): PdfAnnotationMark {
   return { ...paintedFields(mark), id, note, createdAt, updatedAt };
 }
 
-/** A new document with `marks` painted into its pages; `data` itself is not changed. */
-export function annotatePdf(data: Uint8Array, marks: PdfMark[]): Promise<Uint8Array>;
-/** A new document with `marks` in the chosen form; `data` itself is not changed. */
-export function annotatePdf(data: Uint8Array, marks: PdfAnnotationMark[], form: MarksForm): Promise<Uint8Array>;
+/**
+ * A new document with `marks` painted into its pages, without the document's
+ * own annotations named in `replaced`; `data` itself is not changed.
+ */
+export function annotatePdf(data: Uint8Array, marks: PdfMark[], form?: "painted", replaced?: readonly string[]): Promise<Uint8Array>;
+/** The same with `marks` in the chosen form. */
+export function annotatePdf(
+  data: Uint8Array,
+  marks: PdfAnnotationMark[],
+  form: MarksForm,
+  replaced?: readonly string[],
+): Promise<Uint8Array>;
 export async function annotatePdf(
   data: Uint8Array,
   marks: PdfMark[] | PdfAnnotationMark[],
   form: MarksForm = "painted",
+  replaced: readonly string[] = [],
 ): Promise<Uint8Array> {
   const store = bulkStore();
   const input = transferKey();
@@ -46,12 +60,25 @@ export async function annotatePdf(
   try {
     const sent =
       form === "annotations" ? (marks as PdfAnnotationMark[]).map(annotationFields) : marks.map(paintedFields);
-    await invoke("pdf", "annotate", { input, output, marks: sent, form });
+    await invoke("pdf", "annotate", { input, output, marks: sent, form, replaced });
     const buffer = store.get(output);
     if (!(buffer instanceof ArrayBuffer)) throw new Error("no annotated document arrived");
     return new Uint8Array(buffer);
   } finally {
     store.delete(input);
     store.delete(output);
+  }
+}
+
+/** The /NM of the document's annotations by the engine's id ("12R"), read in the host's PDF process. */
+export async function readAnnotationNames(data: Uint8Array): Promise<Map<string, string>> {
+  const store = bulkStore();
+  const input = transferKey();
+  store.set(input, data);
+  try {
+    const names = await invoke<Record<string, string>>("pdf", "annotationNames", { input });
+    return new Map(Object.entries(names));
+  } finally {
+    store.delete(input);
   }
 }

@@ -19,6 +19,14 @@ export const sql = {
   execute(handle: string, query: string, values: SqlValue[] = []): Promise<ExecuteResult> {
     return invoke("sql", "execute", { db: handle, query, values });
   },
+  /**
+   * Runs the one statement `query` once per list of values in `rows`, all in one
+   * transaction in the host: every row is stored, or none. The rows cross as one
+   * JSON text, far faster than thousands of lists as a message.
+   */
+  executeMany(handle: string, query: string, rows: SqlValue[][]): Promise<{ rowsAffected: number }> {
+    return invoke("sql", "executeMany", { db: handle, query, rows: JSON.stringify(rows) });
+  },
   select<T = SqlRow>(handle: string, query: string, values: SqlValue[] = []): Promise<T[]> {
     return invoke("sql", "select", { db: handle, query, values });
   },

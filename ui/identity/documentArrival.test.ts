@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import type { OpenDocument } from "../app/document";
 import type { Fingerprint } from "../host/identity";
+import type { MarkOrigin } from "../import/originTable";
 import type { FoundAnnotations } from "../import/readPdfAnnotations";
 import type { Annotation } from "../store/annotation";
 import { DocumentArrival, type ArrivalDeps } from "./documentArrival";
@@ -14,8 +15,11 @@ function region(id: string, filePath: string, x = 0.1): Annotation {
 const pdf = (path: string): OpenDocument => ({ name: path.split("/").pop()!, path, data: new Uint8Array(), type: "pdf" });
 
 /** An arrival over marks kept in memory; `twins` (of each opened path) and `present` decide what the fingerprint finds. */
-function setUp(options: { twins?: Record<string, string[]>; present?: string[]; found?: FoundAnnotations; stored?: Annotation[] } = {}) {
+function setUp(
+  options: { twins?: Record<string, string[]>; present?: string[]; found?: FoundAnnotations; stored?: Annotation[]; origins?: MarkOrigin[] } = {},
+) {
   const stored: Annotation[] = [...(options.stored ?? [])];
+  const origins = new Map((options.origins ?? []).map((origin) => [origin.markId, origin.sourceRef]));
   let n = 0;
   const table: FingerprintTable = {
     get: async () => print,
@@ -36,11 +40,18 @@ function setUp(options: { twins?: Record<string, string[]>; present?: string[]; 
     takenIds: async (ids) => new Set(ids.filter((id) => stored.some((mark) => mark.id === id))),
     readAnnotations: async () => options.found ?? { found: [], skipped: [] },
     newId: () => `new-${++n}`,
+    origins: {
+      originsOf: async (path) =>
+        [...origins]
+          .filter(([markId]) => stored.some((mark) => mark.id === markId && mark.filePath === path))
+          .map(([markId, sourceRef]) => ({ markId, sourceRef })),
+      record: async (rows) => rows.forEach((row) => origins.set(row.markId, row.sourceRef)),
+    },
   };
   const arrival = new DocumentArrival(deps);
   const reload = vi.fn(async () => {});
   const texts = () => arrival.getState().notices.map((notice) => notice.text);
-  return { arrival, stored, reload, texts };
+  return { arrival, stored, reload, texts, origins };
 }
 
 describe("DocumentArrival", () => {
@@ -89,6 +100,29 @@ describe("DocumentArrival", () => {
     );
     expect(stored.map((mark) => mark.id)).toEqual(["already", "fresh"]);
     expect([...arrival.getState().hiddenAnnotationIds].sort()).toEqual(["4R", "5R"]);
+  });
+
+  it("hides from the first drawing what marks stood for when last open, and keeps what the check and the import find", async () => {
+    const found: FoundAnnotations = {
+      found: [
+        { engineId: "4R", marks: [region("already", "/f.pdf")] },
+        { engineId: "5R", marks: [region("fresh", "/f.pdf", 0.6)] },
+      ],
+      skipped: [],
+    };
+    // The file was changed since: the annotation the mark stood for is another object now.
+    const { arrival, texts, origins } = setUp({ found, stored: [region("already", "/f.pdf")], origins: [{ markId: "already", sourceRef: "9R" }] });
+    const document = pdf("/f.pdf");
+    expect([...(await arrival.hiddenAtFirst(document))]).toEqual(["9R"]);
+    await arrival.documentOpened(document, async () => {});
+    expect(arrival.getState().document).toBe(document);
+    expect([...arrival.getState().hiddenAnnotationIds]).toEqual(["4R"]);
+    await vi.waitFor(() => expect(origins.get("already")).toBe("4R"));
+
+    arrival.getState().notices[0]!.action!.run();
+    await vi.waitFor(() => expect(texts()).toEqual(["Imported 1 annotation."]));
+    expect(origins.get("fresh")).toBe("5R");
+    expect((await arrival.replacedAnnotations()).sort()).toEqual(["4R", "5R"]);
   });
 
   it("withdraws the import offer once marks brought from the original already stand for those annotations", async () => {

@@ -6,6 +6,7 @@ import type { Annotation } from "../store/annotation";
 import type { FoundAnnotations } from "../import/readPdfAnnotations";
 import { marksToStore, planImport } from "../import/importPlan";
 import { importSummary } from "../import/importSummary";
+import type { MarkOrigin, OriginTable } from "../import/originTable";
 import { recognise, type RecogniseDeps } from "./recognise";
 
 export interface ArrivalNotice {
@@ -15,6 +16,8 @@ export interface ArrivalNotice {
 }
 
 export interface ArrivalState {
+  /** The document these notices and hidden annotations belong to. */
+  document: OpenDocument | null;
   notices: ArrivalNotice[];
   /** Engine ids of the document's own annotations that are marks now: the page no longer draws them. */
   hiddenAnnotationIds: ReadonlySet<string>;
@@ -22,8 +25,9 @@ export interface ArrivalState {
 
 export interface ArrivalDeps extends RecogniseDeps {
   listAnnotations(filePath: string): Promise<Annotation[]>;
-  /** Stores new marks, many in one statement. */
+  /** Stores new marks, all in one transaction. */
   saveAnnotations(marks: Annotation[]): Promise<void>;
+  origins: OriginTable;
   /** Which of `ids` any stored mark already has. */
   takenIds(ids: string[]): Promise<Set<string>>;
   /** The document's importable annotations, read off the interface thread. */
@@ -31,7 +35,13 @@ export interface ArrivalDeps extends RecogniseDeps {
   newId(): string;
 }
 
-const emptyState: ArrivalState = { notices: [], hiddenAnnotationIds: new Set() };
+const emptyState: ArrivalState = { document: null, notices: [], hiddenAnnotationIds: new Set() };
+
+interface FirstLook {
+  document: OpenDocument;
+  /** The origins of the marks stored for the document when it was opened. */
+  origins: Promise<MarkOrigin[]>;
+}
 
 export class DocumentArrival {
   private state = emptyState;
@@ -39,8 +49,42 @@ export class DocumentArrival {
   private current: OpenDocument | null = null;
   private lastNoticeId = 0;
   private importOffer = 0;
+  private firstLook: FirstLook | null = null;
+  private checks: Promise<void> = Promise.resolve();
 
   constructor(private readonly deps: ArrivalDeps) {}
+
+  /**
+   * The document's own annotations that marks stood for when it was last open:
+   * the page leaves them out of its very first drawing, long before the
+   * document's annotations have been read again. Asked once per document opened.
+   */
+  hiddenAtFirst = (document: OpenDocument): Promise<ReadonlySet<string>> =>
+    this.lookFirst(document).origins.then(
+      (origins) => new Set(origins.map((origin) => origin.sourceRef)),
+      () => new Set(),
+    );
+
+  /**
+   * The document's own annotations that marks stand for, once the checks of the
+   * open document are done: an export leaves them out, so no reader shows them
+   * twice. The same set the page leaves out of its drawing.
+   */
+  replacedAnnotations = async (): Promise<string[]> => {
+    await this.checks;
+    return [...this.state.hiddenAnnotationIds];
+  };
+
+  private lookFirst(document: OpenDocument): FirstLook {
+    if (this.firstLook?.document !== document) {
+      const origins = document.type === "pdf" ? this.deps.origins.originsOf(document.path) : Promise.resolve([]);
+      origins.catch((error: unknown) =>
+        console.warn("[kest] the origins of imported marks could not be read:", error instanceof Error ? error.message : error),
+      );
+      this.firstLook = { document, origins };
+    }
+    return this.firstLook;
+  }
 
   getState = (): ArrivalState => this.state;
 
@@ -54,13 +98,20 @@ export class DocumentArrival {
   };
 
   /** Starts the checks of a document just opened; `reload` refreshes the workspace's marks. Resolves when all are done. */
-  documentOpened = async (document: OpenDocument, reload: () => Promise<void>): Promise<void> => {
+  documentOpened = (document: OpenDocument, reload: () => Promise<void>): Promise<void> => {
     this.current = document;
     this.importOffer = 0;
-    this.update(emptyState);
+    this.checks = this.check(document, reload);
+    return this.checks;
+  };
+
+  private async check(document: OpenDocument, reload: () => Promise<void>): Promise<void> {
+    const hidden = await this.hiddenAtFirst(document);
+    if (!this.isOpen(document)) return;
+    this.update({ ...emptyState, document, hiddenAnnotationIds: hidden });
     await this.recogniseFile(document, reload);
     if (document.type === "pdf") await this.offerImport(document, reload);
-  };
+  }
 
   private update(change: Partial<ArrivalState>): void {
     this.state = { ...this.state, ...change };
@@ -132,12 +183,25 @@ export class DocumentArrival {
     if (!this.isOpen(document)) return;
     const plan = planImport(read.found, marks);
     this.update({ hiddenAnnotationIds: new Set(plan.absorbed) });
+    void this.rememberOrigins(document, plan.origins);
     const count = plan.fresh.length;
     if (count === 0) return;
     this.importOffer = this.tell(document, `This PDF holds ${count} ${count === 1 ? "annotation" : "annotations"} from another reader`, (id) => ({
       label: `Import ${count} ${count === 1 ? "annotation" : "annotations"}`,
       run: () => void this.importFresh(document, plan.fresh, read.skipped, id, reload),
     }));
+  }
+
+  // Origins recorded after the marks: should recording fail, the marks stay and the
+  // next opening finds them again by their geometry, only without the early hiding.
+  private async rememberOrigins(document: OpenDocument, origins: MarkOrigin[]): Promise<void> {
+    try {
+      const stored = this.firstLook?.document === document ? await this.firstLook.origins.catch(() => []) : [];
+      const known = new Map(stored.map((origin) => [origin.markId, origin.sourceRef]));
+      await this.deps.origins.record(origins.filter((origin) => known.get(origin.markId) !== origin.sourceRef));
+    } catch (error) {
+      console.warn("[kest] the origins of imported marks could not be kept:", error instanceof Error ? error.message : error);
+    }
   }
 
   private async importFresh(
@@ -150,7 +214,9 @@ export class DocumentArrival {
     this.dismiss(noticeId);
     try {
       const taken = await this.deps.takenIds(fresh.flatMap((annotation) => annotation.marks.map((mark) => mark.id)));
-      await this.deps.saveAnnotations(marksToStore(fresh, taken, this.deps.newId));
+      const { marks, origins } = marksToStore(fresh, taken, this.deps.newId);
+      await this.deps.saveAnnotations(marks);
+      void this.rememberOrigins(document, origins);
       await reload();
       if (!this.isOpen(document)) return;
       const hidden = new Set(this.state.hiddenAnnotationIds);

@@ -1,7 +1,8 @@
 // The document arrival of a run, wired to the host, the marks' database and the PDF engine.
 import { PDFDateString } from "pdfjs-dist/legacy/build/pdf.mjs";
 import { filesExist, fingerprintFile, sql } from "../host";
-import { findNameTags } from "../import/nameTags";
+import { readAnnotationNames } from "../host/pdf";
+import { openOriginTable } from "../import/originTable";
 import { readPdfAnnotations } from "../import/readPdfAnnotations";
 import { saveMarks, takenIds } from "../import/storeMarks";
 import { annotationStore, newAnnotationId } from "../store";
@@ -23,11 +24,16 @@ async function readAnnotations(document: OpenDocument) {
   const opening = openPdf(document.data.slice());
   try {
     const pdf = await opening.promise;
-    let names: Map<string, string> | undefined;
+    let names: Promise<Map<string, string>> | undefined;
     return await readPdfAnnotations(pdf, {
       filePath: document.path,
-      // The bytes are searched only once an annotation is found.
-      nameOf: (engineId) => (names ??= findNameTags(document.data)).get(engineId),
+      // Asked of the host only once an annotation is found. Without them the
+      // annotations are still imported, under new ids, and matched by geometry.
+      names: () =>
+        (names ??= readAnnotationNames(document.data).catch((error: unknown) => {
+          console.warn("[kest] the names of the document's annotations could not be read:", error instanceof Error ? error.message : error);
+          return new Map<string, string>();
+        })),
       newId: newAnnotationId,
       parseDate,
       now: new Date().toISOString(),
@@ -45,6 +51,7 @@ export function createDocumentArrival(): DocumentArrival {
     filesExist,
     listAnnotations: annotationStore.listAnnotations,
     saveAnnotations: async (marks) => saveMarks(sql, await database(), marks),
+    origins: openOriginTable(sql, database),
     takenIds: async (ids) => takenIds(sql, await database(), ids),
     readAnnotations,
     newId: newAnnotationId,

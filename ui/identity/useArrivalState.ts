@@ -2,7 +2,7 @@
 import { useEffect, useState } from "preact/hooks";
 import type { ArrivalState, DocumentArrival } from "./documentArrival";
 
-const nothing: ArrivalState = { notices: [], hiddenAnnotationIds: new Set() };
+const nothing: ArrivalState = { document: null, notices: [], hiddenAnnotationIds: new Set() };
 
 export function useArrivalState(arrival: DocumentArrival | undefined): ArrivalState {
   const [state, setState] = useState(() => arrival?.getState() ?? nothing);

@@ -18,10 +18,14 @@ it("counts as imported what shares an id or a kind, page and place with a mark, 
   ];
   const plan = planImport(found, marks);
   expect(plan.absorbed).toEqual(["1R", "2R"]);
+  expect(plan.origins).toEqual([
+    { markId: "a", sourceRef: "1R" },
+    { markId: "b", sourceRef: "2R" },
+  ]);
   expect(plan.fresh.map((annotation) => annotation.engineId)).toEqual(["3R", "4R", "5R"]);
 });
 
-it("gives new ids to marks whose id any stored mark, or an earlier one of the import, has", () => {
+it("gives new ids to marks whose id any stored mark, or an earlier one of the import, has, and records where each came from", () => {
   let n = 0;
   const stored = marksToStore(
     [
@@ -31,5 +35,10 @@ it("gives new ids to marks whose id any stored mark, or an earlier one of the im
     new Set(["taken"]),
     () => `new-${++n}`,
   );
-  expect(stored.map((mark) => mark.id)).toEqual(["kept", "new-1", "new-2"]);
+  expect(stored.marks.map((mark) => mark.id)).toEqual(["kept", "new-1", "new-2"]);
+  expect(stored.origins).toEqual([
+    { markId: "kept", sourceRef: "1R" },
+    { markId: "new-1", sourceRef: "1R" },
+    { markId: "new-2", sourceRef: "2R" },
+  ]);
 });

@@ -20,8 +20,8 @@ export interface FoundAnnotations {
 
 export interface ReadContext {
   filePath: string;
-  /** The /NM of the annotation with this engine id, when the document has one. */
-  nameOf(engineId: string): string | undefined;
+  /** The /NM of the document's annotations by engine id, read off the interface thread. */
+  names(): Promise<ReadonlyMap<string, string>>;
   newId(): string;
   parseDate(date: string): string | null;
   now: string;
@@ -76,8 +76,9 @@ async function readPage(document: PDFDocumentProxy, pageNumber: number, context:
   if (annotations.length === 0) return;
   const frame = frameOf(page, pageNumber);
   const text = annotations.some((annotation) => textMarkups.has(annotation.subtype!)) ? await placedText(page, frame) : [];
+  const names = await context.names();
   for (const annotation of annotations) {
-    const conversion = marksOf(annotation, { ...context, page: frame, text, name: context.nameOf(annotation.id) });
+    const conversion = marksOf(annotation, { ...context, page: frame, text, name: names.get(annotation.id) });
     if ("skipped" in conversion) into.skipped.push(conversion.skipped);
     else into.found.push({ engineId: annotation.id, marks: conversion.marks });
   }

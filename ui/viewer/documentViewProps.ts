@@ -20,4 +20,6 @@ export interface DocumentViewProps {
   tool: ToolMode;
   /** Engine ids of a PDF's own annotations that became marks: the pages no longer draw them. */
   hiddenPdfAnnotations?: ReadonlySet<string>;
+  /** Those the pages leave out from their very first drawing, known shortly after opening. */
+  firstHiddenPdfAnnotations?: Promise<ReadonlySet<string>>;
 }

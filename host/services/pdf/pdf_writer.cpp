@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "services/pdf/annotations/mark_annotations.h"
+#include "services/pdf/annotations/own_annotations.h"
 #include "services/pdf/document_info.h"
 #include "services/pdf/mark_overlay.h"
 #include "services/pdf/page_frame_reader.h"
@@ -109,6 +110,7 @@ Result<std::string> annotate(std::string_view pdf_bytes, const ReadMarks& marks,
   QPDF pdf;
   if (auto loaded = load(pdf, pdf_bytes); !loaded) return fail(loaded.error());
   std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  remove_annotations(pages, options.replaced_annotations);
   auto marked = std::visit([&](const auto& list) { return mark(pdf, pages, list); }, marks);
   if (!marked) return fail(marked.error());
   stamp_document_info(pdf, options.software, options.now);
@@ -116,6 +118,18 @@ Result<std::string> annotate(std::string_view pdf_bytes, const ReadMarks& marks,
 }
 
 }  // namespace
+
+Result<std::string> read_annotation_names(std::string_view pdf_bytes) {
+  try {
+    QPDF pdf;
+    if (auto loaded = load(pdf, pdf_bytes); !loaded) return fail(loaded.error());
+    return annotation_names(pdf).dump(-1, ' ', false, Json::error_handler_t::replace);
+  } catch (const std::exception& e) {
+    return fail(cannot_read(e.what()));
+  } catch (...) {
+    return fail(cannot_read("unknown failure"));
+  }
+}
 
 PdfWriterOptions pdf_writer_options(const AppConfig& config) {
   return {.software = std::string(config.product_name) + " " + std::string(config.version),

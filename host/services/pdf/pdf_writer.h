@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/app_config.h"
 #include "core/result.h"
@@ -25,6 +26,10 @@ struct PdfWriterOptions {
   // A fixed document ID, so that the same input always gives the same bytes.
   bool static_id = false;
   MarksForm form = MarksForm::painted;
+  // The document's own annotations that became marks, as the page's engine
+  // names them ("12R"): left out of the copy, whichever form the marks take,
+  // so that no reader shows them twice.
+  std::vector<std::string> replaced_annotations;
 };
 
 // The application's identification ("Kest 0.1.2") at the current time.
@@ -46,5 +51,10 @@ PdfWriterOptions pdf_writer_options(const AppConfig& config);
 // services/pdf_child_process.h), never in the host.
 Result<std::string> annotate_pdf(std::string_view pdf_bytes, const Json& marks,
                                  const PdfWriterOptions& options);
+
+// {engine id: /NM} of the document's annotations (see annotations/own_annotations.h),
+// as JSON text. Fails as annotate_pdf does for a document it cannot read. Runs in
+// the writer's process for the same reason.
+Result<std::string> read_annotation_names(std::string_view pdf_bytes);
 
 }  // namespace kest

@@ -41,6 +41,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     },
     () => zoom,
     () => pagesNearView(),
+    props.firstHiddenPdfAnnotations,
   );
   const pages = pdf.status === "ready" ? pdf.pages : null;
   const headStart = pdf.status === "ready" ? pdf.headStart : null;

@@ -168,4 +168,32 @@ describe("loadPdf", () => {
     load.abandon();
     expect(load.hideAnnotations(new Set())).toBe(false);
   });
+
+  it("leaves the annotations known at opening out before page 1 is handed over to be drawn, or draws without them when they are late", async () => {
+    vi.useFakeTimers();
+    try {
+      const cases: [string, (settle: (ids: ReadonlySet<string>) => void) => void, string[]][] = [
+        ["known in time", (settle) => settle(new Set(["7R"])), ["7R"]],
+        ["never known", () => {}, []],
+      ];
+      for (const [what, answer, hiddenAtFirstDraw] of cases) {
+        const engine = fakeEngine([[612, 792]]);
+        let settle!: (ids: ReadonlySet<string>) => void;
+        const hiddenAtFirst = new Promise<ReadonlySet<string>>((resolve) => (settle = resolve));
+        let storedAtFirstPage: string[] | undefined;
+        const load = loadPdf(new Uint8Array(1), engine.open, () => (storedAtFirstPage = [...engine.storage.keys()]), 60_000, undefined, hiddenAtFirst);
+        engine.arrive();
+        await vi.advanceTimersByTimeAsync(10);
+        expect(storedAtFirstPage, what).toBeUndefined();
+        answer(settle);
+        await vi.advanceTimersByTimeAsync(1000);
+        await load.result;
+        expect(storedAtFirstPage, what).toEqual(hiddenAtFirstDraw);
+        // The same set again changes nothing, so the page is not drawn twice.
+        expect(load.hideAnnotations(new Set(hiddenAtFirstDraw)), what).toBe(false);
+      }
+    } finally {
+      vi.useRealTimers();
+    }
+  });
 });

@@ -47,8 +47,15 @@ export function openTimeLimitMs(byteLength: number): number {
 }
 
 /**
+ * How long page 1 waits for the annotations to leave out of its first drawing:
+ * the answer is one small query, so only a database kept busy elsewhere runs into it.
+ */
+const hiddenAtFirstWaitMs = 1000;
+
+/**
  * `onFirstPage` gets page 1 as soon as it is known, before the other pages are
  * asked for; `sizes` then hears of the other pages in batches, in the background.
+ * The document's own annotations in `hiddenAtFirst` are left out before page 1 is drawn.
  */
 export function loadPdf(
   fileData: Uint8Array,
@@ -56,10 +63,20 @@ export function loadPdf(
   onFirstPage?: (page: PDFPageProxy) => void,
   timeLimitMs = openTimeLimitMs(fileData.byteLength),
   sizes?: SizeListener,
+  hiddenAtFirst?: Promise<ReadonlySet<string>>,
 ): PdfLoad {
   let abandoned = false;
   let loaded: PDFDocumentProxy | null = null;
   let hidden: ReadonlySet<string> = new Set();
+  const hide = (document: PDFDocumentProxy, ids: ReadonlySet<string>): boolean => {
+    const unchanged = ids.size === hidden.size && [...ids].every((id) => hidden.has(id));
+    if (unchanged) return false;
+    const storage = document.annotationStorage;
+    for (const id of hidden) if (!ids.has(id)) storage.remove(id);
+    for (const id of ids) storage.setValue(id, { noView: true });
+    hidden = new Set(ids);
+    return true;
+  };
   let timer: ReturnType<typeof setTimeout> | undefined;
   // The engine takes the bytes it is given over to its worker; the caller's stay whole.
   const opening = open(fileData.slice());
@@ -80,7 +97,15 @@ export function loadPdf(
     loaded = document;
     // The worker answers in the order it is asked: whatever page 1 needs
     // next (its drawing) goes ahead of the other pages' sizes.
-    const first = await document.getPage(1);
+    const firstPage = document.getPage(1);
+    if (hiddenAtFirst) {
+      let timer: ReturnType<typeof setTimeout> | undefined;
+      const late = new Promise<null>((resolve) => (timer = setTimeout(() => resolve(null), hiddenAtFirstWaitMs)));
+      const ids = await Promise.race([hiddenAtFirst.catch(() => null), late]);
+      clearTimeout(timer);
+      if (ids && !abandoned) hide(document, ids);
+    }
+    const first = await firstPage;
     if (abandoned) return null;
     onFirstPage?.(first);
     const pages = estimatedPages(pageInfo(first), document.numPages);
@@ -117,16 +142,7 @@ export function loadPdf(
       release();
     },
     cleanup: () => (loaded && !abandoned ? loaded.cleanup() : Promise.resolve()),
-    hideAnnotations(ids) {
-      if (!loaded || abandoned) return false;
-      const unchanged = ids.size === hidden.size && [...ids].every((id) => hidden.has(id));
-      if (unchanged) return false;
-      const storage = loaded.annotationStorage;
-      for (const id of hidden) if (!ids.has(id)) storage.remove(id);
-      for (const id of ids) storage.setValue(id, { noView: true });
-      hidden = new Set(ids);
-      return true;
-    },
+    hideAnnotations: (ids) => (!loaded || abandoned ? false : hide(loaded, ids)),
     document: () => (abandoned ? null : loaded),
   };
 }

@@ -37,6 +37,7 @@ export function usePdfDocument(
   onLoaded: () => void,
   zoomNow: () => number,
   nearView: () => readonly number[] = () => [],
+  hiddenAtFirst?: Promise<ReadonlySet<string>>,
 ): PdfDocumentState {
   const [state, setState] = useState<PdfDocumentState>({ status: "loading" });
   const loaded = useRef(onLoaded);
@@ -45,6 +46,8 @@ export function usePdfDocument(
   zoom.current = zoomNow;
   const near = useRef(nearView);
   near.current = nearView;
+  const firstHidden = useRef(hiddenAtFirst);
+  firstHidden.current = hiddenAtFirst;
 
   useEffect(() => {
     let headStart: HeadStart | null = null;
@@ -64,6 +67,7 @@ export function usePdfDocument(
             previous.status === "ready" && previous.load === identity ? { ...previous, pages: withArrivals(previous.pages, batch) } : previous,
           ),
       },
+      firstHidden.current,
     );
     setState((previous) => (previous.status === "ready" ? { ...previous, current: false } : { status: "loading" }));
     load.result.then(
