@@ -1,6 +1,6 @@
 // Marks that follow their file: moved, copied, changed in place; and annotations
 // made in other readers brought in as marks. The real binary, files and database.
-import { appendFileSync, copyFileSync, renameSync } from "node:fs";
+import { appendFileSync, copyFileSync, existsSync, renameSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { highlightName, squareInside, writeAnnotatedPdf } from "./fixtures/annotatedPdf";
@@ -8,6 +8,7 @@ import { writeTextPdf } from "./fixtures/pdf";
 import { Kest } from "./support/kest";
 import { sql, waitForNotice } from "./support/marksDatabase";
 import { cardCount, clickText, openThroughDialog } from "./support/page";
+import { annotationsOf } from "./support/pdfAnnotations";
 
 const noticeTexts = (kest: Kest) =>
   kest.execute<string[]>("return [...document.querySelectorAll('.arrival-notice-text')].map((e) => e.textContent)");
@@ -163,9 +164,15 @@ describe("annotations from other readers", () => {
     await kest.waitFor("document.querySelectorAll('.note-card').length === 4");
     await kest.waitFor("document.querySelector('.pdf-text-layer span')");
     await kest.waitFor(notGreen);
-    await kest.waitFor("document.querySelectorAll('.page-frame canvas').length > 0");
     expect(await kest.execute<boolean>("cancelAnimationFrame(window.kestGreenLook); return window.kestGreenSeen;")).toBe(false);
-    // The checks are done once the page is drawn without the square: no offer came with them.
+
+    // An export waits for the checks of the document: once it is written they are done, and no offer came with them.
+    const painted = join(kest.profile.root, "reviewed-painted.pdf");
+    await kest.queueDialogAnswers(painted);
+    await clickText(kest, ".toolbar .btn-ghost", "Export PDF");
+    for (let i = 0; i < 300 && !existsSync(painted); i++) await new Promise((r) => setTimeout(r, 50));
     expect(await noticeTexts(kest)).toEqual([]);
+    // The copy keeps what was not imported (the broken highlight, the link) and drops what became marks.
+    expect(annotationsOf(painted).map((annotation) => annotation.subtype)).toEqual(["/Highlight", "/Link"]);
   });
 });

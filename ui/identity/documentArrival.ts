@@ -101,6 +101,7 @@ export class DocumentArrival {
   documentOpened = (document: OpenDocument, reload: () => Promise<void>): Promise<void> => {
     this.current = document;
     this.importOffer = 0;
+    this.update(emptyState);
     this.checks = this.check(document, reload);
     return this.checks;
   };
