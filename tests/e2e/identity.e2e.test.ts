@@ -90,7 +90,9 @@ describe("annotations from other readers", () => {
   let pdf: string;
   beforeAll(async () => {
     kest = await Kest.launch();
-    pdf = writeAnnotatedPdf(join(kest.profile.root, "reviewed.pdf"));
+    // Pages after the marked-up one make reading every page's annotations take a
+    // while, as in a real paper: a page drawn before that reading ends shows what it hides.
+    pdf = writeAnnotatedPdf(join(kest.profile.root, "reviewed.pdf"), 400);
   });
   afterAll(async () => {
     await kest?.quit();
