@@ -1,4 +1,5 @@
-// A PDF holding many annotations of the kinds other readers write, spread over its pages.
+// A PDF holding many annotations of the kinds other readers write, spread over its pages;
+// every other one named (/NM) with a UUID, as many readers name theirs.
 import { writeFileSync } from "node:fs";
 import { serializePdf } from "../../tests/e2e/fixtures/pdf";
 
@@ -28,7 +29,10 @@ export function manyAnnotationsPdf(count: number): Buffer {
     for (let i = 0; i < perPage && p * perPage + i < count; i++) {
       const id = next++;
       annots.push(id);
-      objects[id] = kinds[(p * perPage + i) % kinds.length]!(40 + (i % 5) * 110, 740 - Math.floor(i / 5) * 36);
+      const n = p * perPage + i;
+      const annotation = kinds[n % kinds.length]!(40 + (i % 5) * 110, 740 - Math.floor(i / 5) * 36);
+      const name = `5eed0000-0000-4000-8000-${n.toString(16).padStart(12, "0")}`;
+      objects[id] = n % 2 === 0 ? annotation.replace(/>>$/, `/NM (${name}) >>`) : annotation;
     }
     const content = `BT /F1 10 Tf 40 760 Td (Page ${p + 1} with words to highlight) Tj ET`;
     objects[contentId] = `<< /Length ${content.length} >>\nstream\n${content}\nendstream`;

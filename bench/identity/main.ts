@@ -1,10 +1,13 @@
 // File identity and import: the host's fingerprint of a large file against
 // sha256sum on the same file, and the import of thousands of annotations from
 // the offer to the cards on screen against qpdf listing them. Both watch the
-// interface thread: its longest stall while the work runs.
+// interface thread: its longest stall while the work runs. The import's store
+// (one transaction in the host, asked from the page) is set beside the same
+// rows stored in one transaction by SQLite in this process.
 import { execFileSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { utimesSync, writeFileSync } from "node:fs";
+import Database from "better-sqlite3";
 import { join } from "node:path";
 import { Kest } from "../../tests/e2e/support/kest";
 import { openThroughDialog } from "../../tests/e2e/support/page";
@@ -83,11 +86,43 @@ try {
   execFileSync("qpdf", ["--json", "--json-key=pages", pdf], { maxBuffer: 1 << 28 });
   const qpdf = performance.now() - t0;
   const size = `${annotationCount} annotations on ${Math.ceil(annotationCount / 100)} pages`;
+
+  // The store alone: the imported rows once more, into a table of the same
+  // columns, by the host's one-transaction call from the page, and by SQLite here.
+  const stored = await kest.session.executeAsync<Timing & { rows?: unknown[][] }>(
+    timedInPage(`async (path) => {
+      const call = (op, args) => window.webkit.messageHandlers.kest.postMessage({ service: 'sql', op, args }).then(JSON.parse);
+      const db = await call('load', { url: 'sqlite:kest.db' });
+      await call('execute', { db, query: 'CREATE TABLE IF NOT EXISTS bench_store AS SELECT * FROM annotations WHERE 0' });
+      const rows = (await call('select', { db, query: 'SELECT * FROM annotations WHERE filePath = $1', values: [path] })).map(Object.values);
+      window.kestBenchRows = rows;
+      const columns = rows[0].map((_, i) => '$' + (i + 1)).join(', ');
+      const t0 = performance.now();
+      await call('executeMany', { db, query: 'INSERT INTO bench_store VALUES (' + columns + ')', rows: JSON.stringify(rows) });
+      window.kestBenchStoreMs = performance.now() - t0;
+    }`),
+    pdf,
+  );
+  if (stored.error) throw new Error(stored.error);
+  const storeMs = await kest.execute<number>("return window.kestBenchStoreMs");
+  const rows = await kest.execute<unknown[][]>("return window.kestBenchRows");
+  const scratch = new Database(join(kest.profile.root, "floor.db"));
+  scratch.pragma("journal_mode = WAL");
+  scratch.pragma("synchronous = FULL");
+  scratch.exec(`CREATE TABLE t (${rows[0]!.map((_, i) => `c${i}`).join(", ")})`);
+  const insert = scratch.prepare(`INSERT INTO t VALUES (${rows[0]!.map(() => "?").join(", ")})`);
+  const f0 = performance.now();
+  scratch.transaction(() => rows.forEach((row) => insert.run(...row)))();
+  const floorMs = performance.now() - f0;
+  scratch.close();
   report("import: open to the offer (annotations read)", offered, "ms", size);
   report("import: offer taken to every card shown", imported.ms, "ms", size);
   report("import: longest interface-thread stall", imported.stall, "ms", size);
   report("import peer: qpdf --json listing the pages' annotations", qpdf, "ms", size);
   report("import: (offer + import) / qpdf listing", (offered + imported.ms) / qpdf, "x", size);
+  report("import store: one host transaction, from the page", storeMs, "ms", `${rows.length} marks`);
+  report("import store floor: SQLite in Node, one transaction", floorMs, "ms", `${rows.length} marks`);
+  report("import store: host / SQLite in Node", storeMs / floorMs, "x", `${rows.length} marks`);
 } finally {
   await kest.quit();
 }

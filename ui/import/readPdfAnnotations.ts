@@ -74,9 +74,11 @@ async function readPage(document: PDFDocumentProxy, pageNumber: number, context:
     (annotation) => isImportable(annotation.subtype) && !isInvisible(annotation),
   );
   if (annotations.length === 0) return;
+  // Asked for before the page's text, so the host reads them meanwhile.
+  const named = context.names();
   const frame = frameOf(page, pageNumber);
   const text = annotations.some((annotation) => textMarkups.has(annotation.subtype!)) ? await placedText(page, frame) : [];
-  const names = await context.names();
+  const names = await named;
   for (const annotation of annotations) {
     const conversion = marksOf(annotation, { ...context, page: frame, text, name: names.get(annotation.id) });
     if ("skipped" in conversion) into.skipped.push(conversion.skipped);
