@@ -219,6 +219,9 @@ export class DocumentArrival {
       await this.deps.saveAnnotations(marks);
       void this.rememberOrigins(document, origins);
       await reload();
+      // The page shows the new marks before it draws its pages again without
+      // their annotations: two pieces of work, each its own frame.
+      await new Promise((resolve) => setTimeout(resolve, 0));
       if (!this.isOpen(document)) return;
       const hidden = new Set(this.state.hiddenAnnotationIds);
       for (const annotation of fresh) hidden.add(annotation.engineId);
