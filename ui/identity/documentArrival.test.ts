@@ -16,7 +16,14 @@ const pdf = (path: string): OpenDocument => ({ name: path.split("/").pop()!, pat
 
 /** An arrival over marks kept in memory; `twins` (of each opened path) and `present` decide what the fingerprint finds. */
 function setUp(
-  options: { twins?: Record<string, string[]>; present?: string[]; found?: FoundAnnotations; stored?: Annotation[]; origins?: MarkOrigin[] } = {},
+  options: {
+    twins?: Record<string, string[]>;
+    present?: string[];
+    found?: FoundAnnotations;
+    read?: () => Promise<FoundAnnotations>;
+    stored?: Annotation[];
+    origins?: MarkOrigin[];
+  } = {},
 ) {
   const stored: Annotation[] = [...(options.stored ?? [])];
   const origins = new Map((options.origins ?? []).map((origin) => [origin.markId, origin.sourceRef]));
@@ -38,7 +45,7 @@ function setUp(
     listAnnotations: async (path) => stored.filter((mark) => mark.filePath === path),
     saveAnnotations: async (marks) => void stored.push(...marks),
     takenIds: async (ids) => new Set(ids.filter((id) => stored.some((mark) => mark.id === id))),
-    readAnnotations: async () => options.found ?? { found: [], skipped: [] },
+    readAnnotations: options.read ?? (async () => options.found ?? { found: [], skipped: [] }),
     newId: () => `new-${++n}`,
     origins: {
       originsOf: async (path) =>
@@ -123,6 +130,23 @@ describe("DocumentArrival", () => {
     await vi.waitFor(() => expect(texts()).toEqual(["Imported 1 annotation."]));
     expect(origins.get("fresh")).toBe("5R");
     expect((await arrival.replacedAnnotations()).sort()).toEqual(["4R", "5R"]);
+  });
+
+  it("lets an export go with what is known when the document's annotations are never read", async () => {
+    vi.useFakeTimers();
+    try {
+      const { arrival } = setUp({
+        stored: [region("already", "/f.pdf")],
+        origins: [{ markId: "already", sourceRef: "4R" }],
+        read: () => new Promise(() => {}),
+      });
+      void arrival.documentOpened(pdf("/f.pdf"), async () => {});
+      const replaced = arrival.replacedAnnotations();
+      await vi.advanceTimersByTimeAsync(20_000);
+      expect(await replaced).toEqual(["4R"]);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("withdraws the import offer once marks brought from the original already stand for those annotations", async () => {

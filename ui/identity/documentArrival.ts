@@ -35,6 +35,9 @@ export interface ArrivalDeps extends RecogniseDeps {
   newId(): string;
 }
 
+/** How long an export waits for the checks of the open document before it goes with what is known. */
+const checksWaitMs = 20_000;
+
 const emptyState: ArrivalState = { document: null, notices: [], hiddenAnnotationIds: new Set() };
 
 interface FirstLook {
@@ -68,10 +71,14 @@ export class DocumentArrival {
   /**
    * The document's own annotations that marks stand for, once the checks of the
    * open document are done: an export leaves them out, so no reader shows them
-   * twice. The same set the page leaves out of its drawing.
+   * twice. The same set the page leaves out of its drawing. A check that does
+   * not end (an engine stuck in a damaged file) holds an export back only so long.
    */
   replacedAnnotations = async (): Promise<string[]> => {
-    await this.checks;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const late = new Promise<void>((resolve) => (timer = setTimeout(resolve, checksWaitMs)));
+    await Promise.race([this.checks.catch(() => {}), late]);
+    clearTimeout(timer);
     return [...this.state.hiddenAnnotationIds];
   };
 
