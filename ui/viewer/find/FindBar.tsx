@@ -42,7 +42,13 @@ export function FindBar({ filePath, pageCount, currentPage, goToPage, highlights
 
   useEffect(() => {
     let opening: Promise<number> | null = null;
-    const index = () => (opening ??= textIndex.open(filePath, pageCount).then((opened) => opened.index));
+    const index = () => {
+      if (!opening) {
+        console.debug(`[kest] text index opening: ${pageCount} pages`);
+        opening = textIndex.open(filePath, pageCount).then((opened) => opened.index);
+      }
+      return opening;
+    };
     const search = new DocumentSearch({
       host: textIndex,
       index,
