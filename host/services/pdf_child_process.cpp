@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/prctl.h>
@@ -86,7 +87,7 @@ std::array<Limit, 5> limits_for(const PdfChildLimits& limits, std::uint64_t memo
 // of the process would never see released.
 [[noreturn]] void become_writer(const char* program, char* const* argv,
                                 const std::array<int, pdf_child::kDescriptorCount>& sources,
-                                const std::array<Limit, 5>& limits, int nice, pid_t host) {
+                                const std::array<Limit, 5>& limits, bool background, pid_t host) {
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -98,7 +99,10 @@ std::array<Limit, 5> limits_for(const PdfChildLimits& limits, std::uint64_t memo
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != host) ::_exit(126);
   ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
-  if (nice != 0) ::setpriority(PRIO_PROCESS, 0, ::getpriority(PRIO_PROCESS, 0) + nice);
+  if (background) {
+    sched_param batch{};
+    ::sched_setscheduler(0, SCHED_BATCH, &batch);
+  }
 
   // Every source moves above the target numbers first, so that placing one
   // descriptor never overwrites a source still to be placed.
@@ -237,7 +241,7 @@ Result<std::uint64_t> run_pdf_child(const PdfChildCommand& command, const PdfChi
 
   const pid_t pid = ::fork();
   if (pid < 0) return fail("the PDF writer could not start: " + system_text(errno));
-  if (pid == 0) become_writer(argv[0], argv.data(), sources, limits, command.limits.nice, host);
+  if (pid == 0) become_writer(argv[0], argv.data(), sources, limits, command.limits.background, host);
 
   UniqueFd pidfd(pidfd_open(pid));
   const int watch_error = errno;
@@ -266,7 +270,7 @@ Result<pid_t> start_pdf_child(const PdfChildCommand& command, const std::array<i
   const pid_t host = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) return fail(program + " could not start: " + system_text(errno));
-  if (pid == 0) become_writer(argv[0], argv.data(), descriptors, limits, command.limits.nice, host);
+  if (pid == 0) become_writer(argv[0], argv.data(), descriptors, limits, command.limits.background, host);
   return pid;
 }
 

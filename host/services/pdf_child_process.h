@@ -24,8 +24,9 @@ struct PdfChildLimits {
   std::chrono::seconds cpu_time{60};
   // Waiting, sleeping or blocked: the host stops the process after this long.
   std::chrono::milliseconds wall_time{std::chrono::seconds(90)};
-  // Added to the process's nice value: work in the background yields to drawing.
-  int nice = 0;
+  // Background work: scheduled as a batch job, so that it never preempts the interface's
+  // threads (drawing, typing) yet gets its fair share of the processor when they are idle.
+  bool background = false;
 };
 
 struct PdfChildCommand {

@@ -342,7 +342,7 @@ std::unique_ptr<Service> make_text_index_service(HostEnvironment& env) {
       // Far more processor time than the writer: a long document's every page is read here.
       extractor = PdfChildCommand{.program = *program,
                                   .arguments = {},
-                                  .limits = {.cpu_time = std::chrono::seconds(1800), .nice = 5}};
+                                  .limits = {.cpu_time = std::chrono::seconds(1800), .background = true}};
     }
   }
   return make_text_index_service_with_extractor(env, std::move(extractor));
