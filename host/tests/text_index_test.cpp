@@ -13,6 +13,7 @@
 
 #include "tests/fake_bulk_channel.h"
 #include "tests/fake_dialog_provider.h"
+#include "tests/hostile_pdfs.h"
 #include "tests/pdf_fixtures.h"
 #include "tests/service_call.h"
 #include "tests/temp_dir.h"
@@ -211,6 +212,24 @@ TEST_F(TextIndexServiceTest, ASearchEndsWhenTheExtractorFailsOrIsMissing) {
     auto found = search(opened.value()["index"].get<std::int64_t>(), "fox");
     EXPECT_EQ(found.matches, Json::array()) << c.name;
     EXPECT_EQ(found.pages, (std::vector<int>{1, 2})) << c.name;
+  }
+}
+
+// Damaged and hostile documents: whatever poppler makes of them in the extractor's process, a
+// search of them ends, with every page counted once. The first few of each class: every one of
+// them starts a process.
+TEST_F(TextIndexServiceTest, ASearchOfAHostileDocumentEnds) {
+  constexpr std::size_t kPerClass = 4;
+  int n = 0;
+  for (const auto kind : test::kHostileClasses) {
+    const auto inputs = test::hostile_pdfs(kind);
+    for (std::size_t i = 0; i < std::min(kPerClass, inputs.size()); ++i) {
+      const auto& input = inputs[i];
+      auto opened = open(document("hostile-" + std::to_string(n++) + ".pdf", input.bytes), 3);
+      ASSERT_TRUE(opened.ok()) << input.name << ": " << opened.error();
+      auto found = search(opened.value()["index"].get<std::int64_t>(), "a");
+      EXPECT_EQ(found.pages, (std::vector<int>{1, 2, 3})) << test::hostile_class_name(kind) << ": " << input.name;
+    }
   }
 }
 
