@@ -63,8 +63,8 @@ struct PdfChildFiles {
 Result<std::uint64_t> run_pdf_child(const PdfChildCommand& command, const PdfChildFiles& files);
 
 // Starts `command` under its limits with `descriptors` placed at 0 to 4 and every other
-// descriptor closed; the caller watches and reaps the process. For long-lived helpers that
-// talk over pipes.
+// descriptor closed; the caller watches and reaps the process, and applies its own wall clock
+// (the limits' wall_time does not apply). For long-lived helpers that talk over pipes.
 Result<pid_t> start_pdf_child(const PdfChildCommand& command, const std::array<int, 5>& descriptors,
                               std::uint64_t document_size);
 
