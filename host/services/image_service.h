@@ -13,6 +13,10 @@ namespace kest {
 // pool, and hands back a PNG of it under the key `output`; replies
 // {width, height, size}. A damaged, unsupported or oversized file fails with
 // the text the page shows the user.
+// "image.previewPng" {path, maxWidth, maxHeight, output}: reads the granted PNG
+// file on the task pool and hands back, under `output`, its picture shrunk by a
+// whole divisor to fit maxWidth × maxHeight, as raw straight RGBA rows; replies
+// {width, height, previewWidth, previewHeight} (the first two of the full picture).
 std::unique_ptr<Service> make_image_service(HostEnvironment& env);
 
 }  // namespace kest

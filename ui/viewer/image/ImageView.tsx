@@ -7,6 +7,8 @@ import { ImageControls } from "./ImageControls";
 import { clampImageZoom, defaultImageZoom, zoomImageIn, zoomImageOut } from "./imageZoom";
 import { useReadingPosition } from "../position/useReadingPosition";
 import { ImageRegionOverlay } from "./ImageRegionOverlay";
+import { PicturePreview } from "./preview/PicturePreview";
+import { usePngPreview } from "./preview/usePngPreview";
 import { useImageSource } from "./useImageSource";
 import { useRegionDrag } from "./useRegionDrag";
 import "../document/viewer.css";
@@ -19,6 +21,8 @@ export type ImageViewProps = DocumentViewProps;
 interface NaturalSize {
   w: number;
   h: number;
+  /** The picture it was read from. */
+  url: string | null;
 }
 
 const capitalised = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);
@@ -29,6 +33,12 @@ const imagePage = 1;
 export function ImageView(props: ImageViewProps) {
   const { fileName, tool } = props;
   const { url, failure } = useImageSource(props.fileData, fileName);
+  const preview = usePngPreview(props.fileData, props.filePath);
+  const previewPixels = preview.status === "ready" ? preview.preview.pixels : null;
+  // The full picture once the web view has decoded it: the preview gives way to it then.
+  const [decodedUrl, setDecodedUrl] = useState<string | null>(null);
+  // Once asked for, the full picture stays, whatever the zoom does next.
+  const fullRequested = useRef<string | null>(null);
   const [zoom, setZoom] = useState(defaultImageZoom);
   // Kept from the previous image until the next one has loaded.
   const [natural, setNatural] = useState<NaturalSize | null>(null);
@@ -65,23 +75,36 @@ export function ImageView(props: ImageViewProps) {
   // A picture that decodes to nothing is as unreadable as one that fails outright.
   const onLoad = (event: Event) => {
     const image = event.currentTarget as HTMLImageElement;
-    if (image.naturalWidth > 0 && image.naturalHeight > 0) setNatural({ w: image.naturalWidth, h: image.naturalHeight });
-    else setFailedUrl(url);
+    if (image.naturalWidth > 0 && image.naturalHeight > 0) {
+      setNatural({ w: image.naturalWidth, h: image.naturalHeight, url });
+      // Decoded off the page's thread; the preview stays until the pixels are ready to paint.
+      const shown = () => setDecodedUrl(image.getAttribute("src"));
+      void Promise.resolve(image.decode?.()).then(shown, shown);
+    } else setFailedUrl(url);
   };
   const failed = failure !== null || (url !== null && failedUrl === url);
+
+  // Until the full picture has loaded, the preview knows its size.
+  const size =
+    natural?.url !== url && preview.status === "ready" ? { w: preview.preview.width, h: preview.preview.height } : natural;
 
   // A picture is one page: only its zoom comes back.
   useReadingPosition({
     filePath: props.filePath,
     fileData: props.fileData,
-    pageCount: natural && !failed ? 1 : null,
+    pageCount: size && !failed ? 1 : null,
     currentPage: imagePage,
     zoom,
     restore: (position) => setZoom(clampImageZoom(position.zoom)),
   });
 
-  const width = (natural?.w ?? 0) * zoom;
-  const height = (natural?.h ?? 0) * zoom;
+  const width = (size?.w ?? 0) * zoom;
+  const height = (size?.h ?? 0) * zoom;
+  // The full resolution is decoded when no preview is coming, or when the zoom shows more pixels than the preview has.
+  const zoomNeedsFull = previewPixels === null || width * (window.devicePixelRatio || 1) > previewPixels.width;
+  if (url !== null && preview.status !== "pending" && zoomNeedsFull) fullRequested.current = url;
+  const showFull = url !== null && fullRequested.current === url;
+  const showPreview = previewPixels !== null && decodedUrl !== url;
 
   return (
     <div class="image-view">
@@ -105,9 +128,17 @@ export function ImageView(props: ImageViewProps) {
             style={{ width: `${width}px`, height: `${height}px` }}
             {...region.handlers}
           >
-            {url && (
-              <img src={url} alt={fileName} draggable={false} onLoad={onLoad} onError={() => setFailedUrl(url)} />
+            {showFull && (
+              <img
+                src={url}
+                alt={fileName}
+                decoding="async"
+                draggable={false}
+                onLoad={onLoad}
+                onError={() => setFailedUrl(url)}
+              />
             )}
+            {showPreview && <PicturePreview pixels={previewPixels} />}
             <ImageRegionOverlay
               regions={regions}
               tool={tool}
