@@ -68,6 +68,7 @@ struct PreviewRequest {
   std::string output;
   std::uint32_t max_width;
   std::uint32_t max_height;
+  std::uint64_t min_pixels = 0;
 };
 
 // Larger than any screen; a bound keeps a hostile request from asking for the whole picture again.
@@ -92,6 +93,10 @@ Result<PreviewRequest> preview_args(const Json& args) {
     }
     *into = static_cast<std::uint32_t>(it->get<std::int64_t>());
   }
+  if (auto it = args.find("minPixels"); it != args.end()) {
+    if (!it->is_number_integer() || it->get<std::int64_t>() < 0) return fail(call + "minPixels must be a whole number");
+    request.min_pixels = static_cast<std::uint64_t>(it->get<std::int64_t>());
+  }
   return request;
 }
 
@@ -99,10 +104,15 @@ Result<PreviewRequest> preview_args(const Json& args) {
 void preview(const GrantedPaths* granted, BulkChannel* bulk, PreviewRequest request, Reply reply) {
   auto opened = open_granted_for_reading(*granted, request.path);
   if (!opened) return reply_on_main(reply, fail(opened.error()));
-  auto read = read_png_preview(opened.value().fd, request.max_width, request.max_height);
+  auto read = read_png_preview(opened.value().fd, request.max_width, request.max_height, request.min_pixels);
   ::close(opened.value().fd);
   if (!read) return reply_on_main(reply, fail(read.error()));
   const Picture& picture = read.value().picture;
+  if (picture.rgba.empty()) {
+    // Small enough for the web view alone: no preview.
+    return reply_on_main(reply, Json{{"width", read.value().width}, {"height", read.value().height},
+                                     {"previewWidth", 0}, {"previewHeight", 0}});
+  }
   const std::string_view pixels(reinterpret_cast<const char*>(picture.rgba.data()), picture.rgba.size());
   auto output = anonymous_file("kest-preview");
   if (!output) return reply_on_main(reply, fail(output.error()));

@@ -96,12 +96,18 @@ TEST(PngPreview, BlocksAverageColourByOpacity) {
 TEST(PngPreview, EdgeBlocksAverageOnlyThePixelsTheyHold) {
   // 3 × 3 halved: the right column and bottom row are blocks of two pixels and one.
   std::vector<Rgba> pixels(9, Rgba{0, 0, 0, 255});
+  pixels[0] = {100, 100, 100, 255};             // a quarter of the first block
   pixels[2] = pixels[5] = {200, 100, 50, 255};  // right column, rows 0 and 1
   pixels[8] = {10, 20, 30, 255};                // bottom-right corner
-  const auto read = preview_of(rgba_png(3, 3, pixels), 2, 2);
-  ASSERT_TRUE(read) << read.error();
-  EXPECT_EQ(pixels_of(read.value().picture),
-            (std::vector<Rgba>{{0, 0, 0, 255}, {200, 100, 50, 255}, {0, 0, 0, 255}, {10, 20, 30, 255}}));
+  const std::vector<Rgba> expected{{25, 25, 25, 255}, {200, 100, 50, 255}, {0, 0, 0, 255}, {10, 20, 30, 255}};
+  // Read with transparency, and without (an opaque picture's rows are summed as RGB).
+  std::vector<std::uint16_t> rgb;
+  for (const Rgba& p : pixels) rgb.insert(rgb.end(), p.begin(), p.begin() + 3);
+  for (const auto& [name, bytes] : {std::pair{"RGBA", rgba_png(3, 3, pixels)}, std::pair{"RGB", png_bytes(3, 3, PNG_FORMAT_RGB, rgb)}}) {
+    const auto read = preview_of(bytes, 2, 2);
+    ASSERT_TRUE(read) << name << ": " << read.error();
+    EXPECT_EQ(pixels_of(read.value().picture), expected) << name;
+  }
 }
 
 TEST(PngPreview, EveryColourTypeBecomesStraightRgba) {
@@ -121,6 +127,23 @@ TEST(PngPreview, EveryColourTypeBecomesStraightRgba) {
     const auto read = preview_of(png_bytes(1, 1, c.format, c.samples), 10, 10);
     ASSERT_TRUE(read) << c.name << ": " << read.error();
     EXPECT_EQ(pixels_of(read.value().picture), std::vector<Rgba>{c.expected}) << c.name;
+  }
+}
+
+TEST(PngPreview, APictureUpToTheThresholdIsNotReadPastItsHeader) {
+  // Only the header and the start of the rows: a full read would fail, a header read cannot.
+  const std::string cut = rgba_png(40, 30, std::vector<Rgba>(1200, Rgba{1, 2, 3, 255})).substr(0, 60);
+  const auto read = preview_of(cut, 10, 10);
+  ASSERT_FALSE(read);
+  for (std::uint64_t threshold : {1200u, 5000u}) {
+    const auto small = [&] {
+      MemoryFile file(cut);
+      return read_png_preview(file.fd(), 10, 10, threshold);
+    }();
+    ASSERT_TRUE(small) << small.error();
+    EXPECT_EQ(small.value().width, 40u);
+    EXPECT_EQ(small.value().height, 30u);
+    EXPECT_TRUE(small.value().picture.rgba.empty());
   }
 }
 

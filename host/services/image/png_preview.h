@@ -24,7 +24,10 @@ std::uint32_t preview_divisor(std::uint32_t width, std::uint32_t height, std::ui
 // Reads the PNG file open at `fd` (from its current position) and averages each
 // divisor × divisor block of pixels into one, weighting colours by their
 // opacity. Interlaced files, which cannot be read row by row, fail, as does
-// anything that is not a whole, undamaged PNG. Does not take ownership of `fd`.
-Result<PngPreview> read_png_preview(int fd, std::uint32_t max_width, std::uint32_t max_height);
+// anything that is not a whole, undamaged PNG. A picture of no more than
+// `min_pixels` is not read past its header: its preview is empty (0 × 0).
+// Does not take ownership of `fd`.
+Result<PngPreview> read_png_preview(int fd, std::uint32_t max_width, std::uint32_t max_height,
+                                    std::uint64_t min_pixels = 0);
 
 }  // namespace kest

@@ -74,10 +74,13 @@ describe("ImageView with a preview", () => {
     // At 100% the frame shows four times the preview's pixels: the full resolution is needed.
     expect(image()!.getAttribute("decoding")).toBe("async");
 
+    // Not painted while the web view decodes it: painting would decode it on the page's thread.
+    expect(image()!.classList.contains("picture-decoding")).toBe(true);
     const decode = await loadAndDecode(image()!, 8000, 4000);
     expect(canvas()).not.toBeNull();
     await decode();
     expect(canvas()).toBeNull();
+    expect(image()!.classList.contains("picture-decoding")).toBe(false);
     expect(frame().style.width).toBe("8000px");
   });
 

@@ -21,8 +21,8 @@ export type ImageViewProps = DocumentViewProps;
 interface NaturalSize {
   w: number;
   h: number;
-  /** The picture it was read from. */
-  url: string | null;
+  /** The file it was read from. */
+  bytes: Uint8Array;
 }
 
 const capitalised = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);
@@ -32,16 +32,28 @@ const imagePage = 1;
 
 export function ImageView(props: ImageViewProps) {
   const { fileName, tool } = props;
-  const { url, failure } = useImageSource(props.fileData, fileName);
   const preview = usePngPreview(props.fileData, props.filePath);
   const previewPixels = preview.status === "ready" ? preview.preview.pixels : null;
   // The full picture once the web view has decoded it: the preview gives way to it then.
   const [decodedUrl, setDecodedUrl] = useState<string | null>(null);
   // Once asked for, the full picture stays, whatever the zoom does next.
-  const fullRequested = useRef<string | null>(null);
+  const fullRequested = useRef<Uint8Array | null>(null);
   const [zoom, setZoom] = useState(defaultImageZoom);
   // Kept from the previous image until the next one has loaded.
   const [natural, setNatural] = useState<NaturalSize | null>(null);
+
+  // Until the full picture has loaded, the preview knows its size.
+  const size =
+    natural?.bytes !== props.fileData && preview.status === "ready"
+      ? { w: preview.preview.width, h: preview.preview.height }
+      : natural;
+  const width = (size?.w ?? 0) * zoom;
+  const height = (size?.h ?? 0) * zoom;
+  // The full resolution is decoded when no preview is coming, or when the zoom shows more pixels
+  // than the preview has; until then the web view is not even handed the file.
+  const zoomNeedsFull = previewPixels === null || width * (window.devicePixelRatio || 1) > previewPixels.width;
+  if (preview.status !== "pending" && zoomNeedsFull) fullRequested.current = props.fileData;
+  const { url, failure } = useImageSource(props.fileData, fileName, fullRequested.current === props.fileData);
   const [failedUrl, setFailedUrl] = useState<string | null>(null);
   const frameRef = useRef<HTMLDivElement>(null);
   // Gestures finish after pointer events and awaits; they read the inputs current then.
@@ -76,17 +88,13 @@ export function ImageView(props: ImageViewProps) {
   const onLoad = (event: Event) => {
     const image = event.currentTarget as HTMLImageElement;
     if (image.naturalWidth > 0 && image.naturalHeight > 0) {
-      setNatural({ w: image.naturalWidth, h: image.naturalHeight, url });
+      setNatural({ w: image.naturalWidth, h: image.naturalHeight, bytes: props.fileData });
       // Decoded off the page's thread; the preview stays until the pixels are ready to paint.
       const shown = () => setDecodedUrl(image.getAttribute("src"));
       void Promise.resolve(image.decode?.()).then(shown, shown);
     } else setFailedUrl(url);
   };
   const failed = failure !== null || (url !== null && failedUrl === url);
-
-  // Until the full picture has loaded, the preview knows its size.
-  const size =
-    natural?.url !== url && preview.status === "ready" ? { w: preview.preview.width, h: preview.preview.height } : natural;
 
   // A picture is one page: only its zoom comes back.
   useReadingPosition({
@@ -98,13 +106,7 @@ export function ImageView(props: ImageViewProps) {
     restore: (position) => setZoom(clampImageZoom(position.zoom)),
   });
 
-  const width = (size?.w ?? 0) * zoom;
-  const height = (size?.h ?? 0) * zoom;
-  // The full resolution is decoded when no preview is coming, or when the zoom shows more pixels than the preview has.
-  const zoomNeedsFull = previewPixels === null || width * (window.devicePixelRatio || 1) > previewPixels.width;
-  if (url !== null && preview.status !== "pending" && zoomNeedsFull) fullRequested.current = url;
-  const showFull = url !== null && fullRequested.current === url;
-  const showPreview = previewPixels !== null && decodedUrl !== url;
+  const showPreview = previewPixels !== null && (url === null || decodedUrl !== url);
 
   return (
     <div class="image-view">
@@ -128,11 +130,13 @@ export function ImageView(props: ImageViewProps) {
             style={{ width: `${width}px`, height: `${height}px` }}
             {...region.handlers}
           >
-            {showFull && (
+            {url && (
               <img
                 src={url}
                 alt={fileName}
                 decoding="async"
+                // Not painted under the preview: painting would decode it on the page's thread.
+                class={showPreview ? "picture-decoding" : undefined}
                 draggable={false}
                 onLoad={onLoad}
                 onError={() => setFailedUrl(url)}
