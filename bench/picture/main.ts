@@ -1,5 +1,5 @@
 // A large PNG opened in the real app, beside ImageMagick decoding the same file in
-// the same run: from the click on Open to the first picture on screen (the
+// the same run: from the file chosen in the (scripted) open dialog to the first picture on screen (the
 // screen-sized preview) and to the full resolution painted, and the longest gap
 // between the interface's frames meanwhile.
 //   KEST_BENCH_SMALL=1  a 2,000 × 2,000 picture instead of 40 megapixels
@@ -11,7 +11,7 @@ import { convertImage } from "../../tests/e2e/support/images";
 import { Kest } from "../../tests/e2e/support/kest";
 import { openThroughDialog } from "../../tests/e2e/support/page";
 import { median, report } from "../support/report";
-import { noteOpenClick, openingTimeline } from "./pageScripts";
+import { noteFileChosen, openingTimeline } from "./pageScripts";
 
 const small = process.env.KEST_BENCH_SMALL === "1";
 const photo = small ? { width: 2000, height: 2000 } : { width: 7746, height: 5164 };
@@ -36,7 +36,8 @@ async function openOnce(kest: Kest, path: string, other: string): Promise<Openin
   await openThroughDialog(kest, other);
   await kest.waitFor("document.querySelector('.image-view .page-frame > img')?.complete");
   await kest.queueDialogAnswers(path);
-  await kest.execute(noteOpenClick);
+  await kest.execute("delete window.__openAt");
+  await kest.execute(noteFileChosen);
   await kest.click(".toolbar .btn-ghost");
   const opened = await kest.session.executeAsync<Opening & { error?: string }>(openingTimeline, "photo.png", settleMs);
   if (opened.error) throw new Error(opened.error);
@@ -61,10 +62,10 @@ try {
   const full = median(openings.map((o) => o.fullPaint));
   const runsText = `${work}, ${runs} run${runs === 1 ? "" : "s"} each, alternating`;
   report("ImageMagick: full decode (convert file null:)", magickMs, "ms", runsText);
-  report("kest: open → first paint", first, "ms", openings.every((o) => o.previewSeen) ? "the preview" : "no preview shown");
-  report("kest: open → full resolution painted", full, "ms", runsText);
+  report("kest: file chosen → first paint", first, "ms", openings.every((o) => o.previewSeen) ? "the preview" : "no preview shown");
+  report("kest: file chosen → full resolution painted", full, "ms", runsText);
   report("kest first paint / ImageMagick full decode", first / magickMs, "×", "target ≤ 1");
-  report("kest: longest frame, open → full resolution", Math.max(...openings.map((o) => o.longestFrame)), "ms",
+  report("kest: longest frame, chosen → full resolution", Math.max(...openings.map((o) => o.longestFrame)), "ms",
     `worst of ${runs}; target ≤ 50`);
 } finally {
   await kest.quit();

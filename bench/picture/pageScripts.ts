@@ -1,11 +1,23 @@
 // Scripts run in the page by the picture benchmark.
 
-/** Notes the time of the click on Open, in the page's clock. */
-export const noteOpenClick = `
-  document.querySelector('.toolbar .btn-ghost').addEventListener('click', () => (window.__openAt = performance.now()), { capture: true, once: true });`;
+/**
+ * Notes when the (scripted) open dialog answers, in the page's clock: the file is chosen then,
+ * and the opening starts. The page's calls to the host are watched for that one answer.
+ */
+export const noteFileChosen = `
+  const handler = window.webkit.messageHandlers.kest;
+  const post = window.__benchPost ??= handler.postMessage.bind(handler);
+  handler.postMessage = (message) => {
+    const reply = post(message);
+    if (message.service === 'dialog' && message.op === 'open') {
+      reply.then(() => (window.__openAt = performance.now()), () => {});
+      handler.postMessage = post;
+    }
+    return reply;
+  };`;
 
 /**
- * Every frame from the click on Open until the full picture has been painted
+ * Every frame from the file chosen until the full picture has been painted
  * and `settleMs` more: when the first picture (preview or full) reached the
  * screen, when the full resolution did, and the longest gap between frames.
  * A picture is on screen at the frame after the one whose layout first held it.
@@ -14,6 +26,7 @@ export const openingTimeline = `
   const [fileName, settleMs, done] = arguments;
   const frame = () => new Promise((r) => requestAnimationFrame(r));
   (async () => {
+    while (!window.__openAt) await frame();
     let last = window.__openAt, longest = 0, firstPaint = null, fullPaint = null, previewSeen = false;
     let pendingFirst = false, pendingFull = false;
     for (;;) {
