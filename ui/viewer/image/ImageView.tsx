@@ -1,5 +1,5 @@
 // The viewer of an image document: zoom controls over one frame holding the picture, its region marks and its paint layer.
-import { useMemo, useRef, useState } from "preact/hooks";
+import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { PaintLayer } from "../../ink/PaintLayer";
 import type { Annotation, Stroke } from "../../store/annotation";
 import { newDrawMark, newRegionMark } from "../page/newMark";
@@ -36,8 +36,8 @@ export function ImageView(props: ImageViewProps) {
   const previewPixels = preview.status === "ready" ? preview.preview.pixels : null;
   // The full picture once the web view has decoded it: the preview gives way to it then.
   const [decodedUrl, setDecodedUrl] = useState<string | null>(null);
-  // Once asked for, the full picture stays, whatever the zoom does next.
-  const fullRequested = useRef<Uint8Array | null>(null);
+  // The file whose full picture was asked for: once asked for, it stays, whatever the zoom does next.
+  const [fullFor, setFullFor] = useState<Uint8Array | null>(null);
   const [zoom, setZoom] = useState(defaultImageZoom);
   // Kept from the previous image until the next one has loaded.
   const [natural, setNatural] = useState<NaturalSize | null>(null);
@@ -50,10 +50,14 @@ export function ImageView(props: ImageViewProps) {
   const width = (size?.w ?? 0) * zoom;
   const height = (size?.h ?? 0) * zoom;
   // The full resolution is decoded when no preview is coming, or when the zoom shows more pixels
-  // than the preview has; until then the web view is not even handed the file.
-  const zoomNeedsFull = previewPixels === null || width * (window.devicePixelRatio || 1) > previewPixels.width;
-  if (preview.status !== "pending" && zoomNeedsFull) fullRequested.current = props.fileData;
-  const { url, failure } = useImageSource(props.fileData, fileName, fullRequested.current === props.fileData);
+  // than the preview has; until then the web view is not even handed the file. Handing it over
+  // copies the file on the page's thread, so with a preview that waits until the preview is painted.
+  const zoomNeedsFull = previewPixels !== null && width * (window.devicePixelRatio || 1) > previewPixels.width;
+  useEffect(() => {
+    if (zoomNeedsFull) setFullFor(props.fileData);
+  }, [zoomNeedsFull, props.fileData]);
+  const noPreview = preview.status === "none" || preview.status === "failed";
+  const { url, failure } = useImageSource(props.fileData, fileName, noPreview || fullFor === props.fileData);
   const [failedUrl, setFailedUrl] = useState<string | null>(null);
   const frameRef = useRef<HTMLDivElement>(null);
   // Gestures finish after pointer events and awaits; they read the inputs current then.
