@@ -54,8 +54,8 @@ describe("a large picture", () => {
     // Divided by 3 to fit 1600 × 1000 (the display), each block of 3 × 3 averaged.
     const preview = await kest.execute<Record<string, unknown> | null>("return window.__preview");
     expect(preview).toEqual({ width: 1334, height: 667, frame: [width, height], left: red, right: blue });
-    // The preview gave way to the full picture.
-    expect(await kest.execute("return document.querySelector('.picture-preview')")).toBeNull();
+    // The preview gives way to the full picture once the web view has decoded it.
+    await kest.waitFor("!document.querySelector('.picture-preview')", 60_000);
     expect((await shownPixel(kest, width - 5, 5)).slice(0, 3)).toEqual(blue);
   });
 
