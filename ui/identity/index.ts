@@ -1,12 +1,11 @@
 // The document arrival of a run, wired to the host, the marks' database and the PDF engine.
-import { PDFDateString } from "pdfjs-dist/legacy/build/pdf.mjs";
 import { filesExist, fingerprintFile, sql } from "../host";
 import { readAnnotationNames } from "../host/pdf";
 import { openOriginTable } from "../import/originTable";
 import { readPdfAnnotations } from "../import/readPdfAnnotations";
 import { saveMarks, takenIds } from "../import/storeMarks";
 import { annotationStore, newAnnotationId } from "../store";
-import { openPdf } from "../viewer/engine/pdfEngine";
+import { loadPdfEngine, openPdf } from "../viewer/engine/pdfEngine";
 import type { OpenDocument } from "../app/document";
 import { DocumentArrival } from "./documentArrival";
 import { openFingerprintTable } from "./fingerprintTable";
@@ -15,8 +14,7 @@ export { DocumentArrival, type ArrivalNotice, type ArrivalState } from "./docume
 export { ArrivalNotices } from "./ArrivalNotices";
 export { useArrivalState } from "./useArrivalState";
 
-function parseDate(date: string): string | null {
-  const parsed = PDFDateString.toDateObject(date);
+function isoDate(parsed: Date | null): string | null {
   return parsed && !Number.isNaN(parsed.getTime()) ? parsed.toISOString() : null;
 }
 
@@ -24,6 +22,7 @@ async function readAnnotations(document: OpenDocument) {
   const opening = openPdf(document.data.slice());
   try {
     const pdf = await opening.promise;
+    const { parsePdfDate } = await loadPdfEngine();
     let names: Promise<Map<string, string>> | undefined;
     return await readPdfAnnotations(pdf, {
       filePath: document.path,
@@ -35,7 +34,7 @@ async function readAnnotations(document: OpenDocument) {
           return new Map<string, string>();
         })),
       newId: newAnnotationId,
-      parseDate,
+      parseDate: (date) => isoDate(parsePdfDate(date)),
       now: new Date().toISOString(),
     });
   } finally {
