@@ -1,7 +1,7 @@
 // Learning page sizes in the background: batches that grow, pages near the view first, unreadable pages and abandonment.
 import type { PDFDocumentProxy } from "pdfjs-dist";
 import { describe, expect, it, vi } from "vitest";
-import { firstSizeBatch, learnPageSizes, type PdfPageInfo } from "./pageSizes";
+import { firstSizeBatch, learnPageSizes, sizesInFlight, type PdfPageInfo } from "./pageSizes";
 
 function documentOf(count: number, unreadable: number[] = []) {
   const asked: number[] = [];
@@ -43,5 +43,30 @@ describe("learning page sizes", () => {
     expect(known).toHaveLength(firstSizeBatch - 1);
     expect(known).not.toContain(3);
     expect(asked).toHaveLength(firstSizeBatch);
+  });
+
+  // A page gone to while thousands of sizes are still to come: it is asked for
+  // behind at most one round of requests and reported in a batch of its own.
+  it.each([
+    ["the last page (End)", 20000],
+    ["a page in the middle (go to page, link, outline)", 12345],
+  ])("reports %s soon after it comes into view", async (_, goal) => {
+    const { document, asked } = documentOf(20000);
+    const wentAt = 3000; // well inside the batch of 4,096 being learned
+    const batches: Array<Array<[number, PdfPageInfo]>> = [];
+    let reportedAt = -1;
+    await learnPageSizes(document, {
+      isAbandoned: () => false,
+      nearView: () => (asked.length >= wentAt ? [goal - 1, goal] : []),
+      onBatch: (batch) => {
+        batches.push(batch);
+        if (reportedAt < 0 && batch.some(([page]) => page === goal)) reportedAt = asked.length;
+      },
+    });
+    expect(asked.indexOf(goal)).toBeLessThanOrEqual(wentAt + sizesInFlight);
+    expect(reportedAt).toBeLessThanOrEqual(wentAt + 2 * sizesInFlight);
+    // Every page is still learned, once.
+    expect(new Set(asked).size).toBe(19999);
+    expect(batches.flat()).toHaveLength(19999);
   });
 });
