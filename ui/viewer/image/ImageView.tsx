@@ -1,5 +1,5 @@
 // The viewer of an image document: zoom controls over one frame holding the picture, its region marks and its paint layer.
-import { useMemo, useRef, useState } from "preact/hooks";
+import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { PaintLayer } from "../../ink/PaintLayer";
 import type { Annotation, Stroke } from "../../store/annotation";
 import { newDrawMark, newRegionMark } from "../page/newMark";
@@ -67,7 +67,15 @@ export function ImageView(props: ImageViewProps) {
     const image = event.currentTarget as HTMLImageElement;
     if (image.naturalWidth > 0 && image.naturalHeight > 0) setNatural({ w: image.naturalWidth, h: image.naturalHeight });
     else setFailedUrl(url);
+    latest.current.onShown?.();
   };
+  const onError = () => {
+    setFailedUrl(url);
+    latest.current.onShown?.();
+  };
+  useEffect(() => {
+    if (failure !== null) latest.current.onShown?.();
+  }, [failure]);
   const failed = failure !== null || (url !== null && failedUrl === url);
 
   // A picture is one page: only its zoom comes back.
@@ -106,7 +114,7 @@ export function ImageView(props: ImageViewProps) {
             {...region.handlers}
           >
             {url && (
-              <img src={url} alt={fileName} draggable={false} onLoad={onLoad} onError={() => setFailedUrl(url)} />
+              <img src={url} alt={fileName} draggable={false} onLoad={onLoad} onError={onError} />
             )}
             <ImageRegionOverlay
               regions={regions}
