@@ -57,6 +57,8 @@ export interface WorkspaceExports {
  * that reading the whole file does not compete with drawing it.
  */
 export interface WorkspaceArrival {
+  /** A document is being shown; its checks wait for its first page. */
+  documentOpening?(): void;
   documentOpened(document: OpenDocument, reload: () => Promise<void>): Promise<void>;
 }
 
@@ -205,6 +207,7 @@ export class WorkspaceController {
     });
     // A check still waiting for the document shown before will not run.
     this.wakeShownWaiters();
+    this.deps.arrival?.documentOpening?.();
     await this.reloadAnnotations();
     const opened = this.state.openDocument;
     if (opened?.path === path && this.deps.arrival && (await this.firstShown(opened))) {
