@@ -21,8 +21,11 @@ describe("learning page sizes", () => {
     const { document, asked } = documentOf(1000);
     const batches: Array<Array<[number, PdfPageInfo]>> = [];
     await learnPageSizes(document, { isAbandoned: () => false, nearView: () => [700, 1, 701], onBatch: (batch) => batches.push(batch) });
-    expect(batches.map((batch) => batch.length)).toEqual([firstSizeBatch, 2 * firstSizeBatch, 4 * firstSizeBatch, 999 - 7 * firstSizeBatch]);
-    expect(batches[0].slice(0, 3).map(([page, info]) => [page, info.width])).toEqual([[700, 1300], [701, 1301], [2, 602]]);
+    expect(batches.map((batch) => batch.length)).toEqual([2, firstSizeBatch, 2 * firstSizeBatch, 4 * firstSizeBatch, 997 - 7 * firstSizeBatch]);
+    expect(batches.slice(0, 2).map((batch) => batch.slice(0, 2).map(([page, info]) => [page, info.width]))).toEqual([
+      [[700, 1300], [701, 1301]],
+      [[2, 602], [3, 603]],
+    ]);
     expect(new Set(asked).size).toBe(999);
     expect(asked).not.toContain(1);
   });
@@ -64,7 +67,8 @@ describe("learning page sizes", () => {
       },
     });
     expect(asked.indexOf(goal)).toBeLessThanOrEqual(wentAt + sizesInFlight);
-    expect(reportedAt).toBeLessThanOrEqual(wentAt + 2 * sizesInFlight);
+    // Asked alone: nothing else is waited for before it is reported.
+    expect(reportedAt).toBe(asked.indexOf(goal) + 1);
     // Every page is still learned, once.
     expect(new Set(asked).size).toBe(19999);
     expect(batches.flat()).toHaveLength(19999);

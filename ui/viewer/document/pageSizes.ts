@@ -51,10 +51,10 @@ export interface SizeArrivals {
 }
 
 /**
- * Asks for the sizes a few pages at a time, each time the pages near the view
- * first; a report goes out when a batch is full, or at once when pages near
- * the view were among those asked, so a page gone to is laid out and drawn
- * without waiting for the batch around it.
+ * Asks for the sizes a few pages at a time. Pages near the view not yet asked
+ * for are asked alone and reported at once, with whatever else is known, so a
+ * page gone to is laid out and drawn without waiting for the batch around it;
+ * otherwise a report goes out when a batch is full.
  */
 export async function learnPageSizes(document: PDFDocumentProxy, arrivals: SizeArrivals): Promise<void> {
   const count = document.numPages;
@@ -64,11 +64,11 @@ export async function learnPageSizes(document: PDFDocumentProxy, arrivals: SizeA
   let size = firstSizeBatch;
   let known: Array<[number, PdfPageInfo]> = [];
   let askedForBatch = 0;
-  const report = () => {
+  const report = (full: boolean) => {
     arrivals.onBatch(known);
     known = [];
     askedForBatch = 0;
-    size = Math.min(largestSizeBatch, size * 2);
+    if (full) size = Math.min(largestSizeBatch, size * 2);
   };
   for (;;) {
     if (arrivals.isAbandoned()) return;
@@ -81,7 +81,7 @@ export async function learnPageSizes(document: PDFDocumentProxy, arrivals: SizeA
     };
     for (const page of arrivals.nearView()) if (chunk.length < sizesInFlight) take(page);
     const nearViewAsked = chunk.length > 0;
-    while (chunk.length < sizesInFlight && askedForBatch + chunk.length < size && next <= count) take(next++);
+    if (!nearViewAsked) while (chunk.length < sizesInFlight && askedForBatch < size - chunk.length && next <= count) take(next++);
     if (chunk.length === 0) break;
     const answers = await Promise.all(
       chunk.map(async (page): Promise<[number, PdfPageInfo] | null> => {
@@ -97,7 +97,7 @@ export async function learnPageSizes(document: PDFDocumentProxy, arrivals: SizeA
     if (arrivals.isAbandoned()) return;
     for (const answer of answers) if (answer) known.push(answer);
     askedForBatch += chunk.length;
-    if (nearViewAsked || askedForBatch >= size) report();
+    if (nearViewAsked || askedForBatch >= size) report(askedForBatch >= size);
   }
   if (askedForBatch > 0) arrivals.onBatch(known);
 }
