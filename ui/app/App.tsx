@@ -97,6 +97,7 @@ export function App({ workspace: given, arrival: givenArrival }: AppProps) {
     // Until the arrival has turned to this document, its hidden set is another document's.
     hiddenPdfAnnotations: arrivalState.document === openDocument ? arrivalState.hiddenAnnotationIds : undefined,
     firstHiddenPdfAnnotations: firstHidden,
+    onShown: () => workspace.documentShown(openDocument),
   };
 
   return (

@@ -22,4 +22,6 @@ export interface DocumentViewProps {
   hiddenPdfAnnotations?: ReadonlySet<string>;
   /** Those the pages leave out from their very first drawing, known shortly after opening. */
   firstHiddenPdfAnnotations?: Promise<ReadonlySet<string>>;
+  /** Once per file: its first page or picture is on screen, or the reason it cannot be. */
+  onShown?: () => void;
 }

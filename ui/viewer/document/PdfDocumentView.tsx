@@ -42,6 +42,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     },
     () => zoom,
     () => pagesNearView(),
+    () => props.onShown?.(),
     props.firstHiddenPdfAnnotations,
   );
   const pages = pdf.status === "ready" ? pdf.pages : null;
