@@ -54,6 +54,8 @@ export class DocumentArrival {
   private importOffer = 0;
   private firstLook: FirstLook | null = null;
   private checks: Promise<void> = Promise.resolve();
+  /** Settles the checks' promise given out between a document's opening and its checks. */
+  private opened: (() => void) | undefined;
 
   constructor(private readonly deps: ArrivalDeps) {}
 
@@ -112,6 +114,9 @@ export class DocumentArrival {
     this.current = null;
     this.importOffer = 0;
     this.update(emptyState);
+    // An export started before the checks waits for them, as for checks under way.
+    this.opened?.();
+    this.checks = new Promise((resolve) => (this.opened = resolve));
   };
 
   /** Starts the checks of a document just opened; `reload` refreshes the workspace's marks. Resolves when all are done. */
@@ -119,7 +124,9 @@ export class DocumentArrival {
     this.current = document;
     this.importOffer = 0;
     this.update(emptyState);
-    this.checks = this.check(document, reload);
+    const waiting = this.opened;
+    this.opened = undefined;
+    this.checks = this.check(document, reload).finally(() => waiting?.());
     return this.checks;
   };
 
