@@ -12,7 +12,9 @@ import { RenderQueue } from "../render/renderQueue";
 import { currentPageAt, keptScrollTop, layoutPages, pageScrollMargin, visiblePages, type PagePosition } from "./pageLayout";
 import { usePdfDocument } from "./usePdfDocument";
 import { ViewerControls } from "./ViewerControls";
-import { clampZoom, defaultZoom, zoomIn, zoomOut } from "./zoom";
+import { usePageRoom } from "./usePageRoom";
+import { clampZoom, defaultZoom, fittedZoom, zoomIn, zoomOut } from "./zoom";
+import { positionAt, scrollTopFor } from "../navigation/documentPosition";
 import { useReadingPosition } from "../position/useReadingPosition";
 import type { DocumentViewProps } from "../documentViewProps";
 import "./viewer.css";
@@ -29,7 +31,8 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const { fileData, fileName, filePath, annotations, tool, selectedColor, brushWidth, opacity } = props;
   const { hoveredAnnotationId: hoveredId, activeAnnotationId: activeId, onCreate, onDelete } = props;
   const { onHoverAnnotation: onHover, onAnnotationClick: onSelect, jumpToPage, jumpKey } = props;
-  const [zoom, setZoom] = useState(defaultZoom);
+  // The reader's own zoom; null while the default applies, which fits the page to the room it has.
+  const [chosenZoom, setChosenZoom] = useState<number | null>(null);
   const [appearanceKey, setAppearanceKey] = useState(0);
   const [currentPage, setCurrentPage] = useState(1);
   // A loaded document starts at page 1: the indicator says so, and so must the view.
@@ -45,6 +48,9 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const pages = pdf.status === "ready" ? pdf.pages : null;
   const headStart = pdf.status === "ready" ? pdf.headStart : null;
   const areaRef = useRef<HTMLDivElement>(null);
+  const room = usePageRoom(areaRef);
+  const fitted = fittedZoom(room, pages?.[0]?.width ?? 0);
+  const zoom = chosenZoom ?? fitted;
   const queue = useMemo(() => new RenderQueue(), []);
   const findHighlights = useMemo(() => new FindHighlights(), []);
   const registry = useRef(new Map<number, HTMLElement>()).current;
@@ -60,12 +66,18 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const shownDocument = pdf.status === "ready" && pdf.current ? pdf.document : null;
   const outline = useOutline(shownDocument);
   const [outlineOpen, setOutlineOpen] = useState(false);
+  // Opened by its key, the outline takes the keyboard; opened by its button, the focus stays put.
+  const outlineByKey = useRef(false);
+  const toggleOutline = (byKey: boolean) => {
+    outlineByKey.current = byKey;
+    setOutlineOpen((open) => !open);
+  };
   const hasOutline = outline.status === "ready";
   const navigation = useDocumentNavigation({
     area: areaRef,
     positions,
     document: shownDocument,
-    onToggleOutline: () => hasOutline && setOutlineOpen((open) => !open),
+    onToggleOutline: () => hasOutline && toggleOutline(true),
   });
   useLinkArming(areaRef);
 
@@ -113,11 +125,14 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     // Sizes arriving for the same document at the same zoom move the frames
     // above the view: the page at the top of the view stays where it is on screen.
     const correcting = laidOut.current.load === pdf.load && laidOut.current.zoom === zoom;
+    // The default zoom following the room (the outline opened, the window resized): the reader stays where they were.
+    const refitted = laidOut.current.load === pdf.load && !correcting && chosenZoom === null ? positionAt(positions.current, lastScrollTop.current) : null;
     // A page gone to in the document shown before is no aim in a newly loaded one.
     if (laidOut.current.load !== pdf.load) goal.current = null;
     const aim = goal.current && goal.current.until > performance.now() ? goal.current.page : null;
     if (correcting && aim === null) area.scrollTop = keptScrollTop(positions.current, next, area.scrollTop);
     positions.current = next;
+    if (refitted) area.scrollTop = scrollTopFor(next, refitted) ?? area.scrollTop;
     if (correcting && aim !== null && next[aim - 1]) {
       area.scrollTo({ top: next[aim - 1].offset - pageScrollMargin, behavior: "smooth" });
     }
@@ -210,12 +225,14 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     fileData,
     pageCount: pages && pdf.status === "ready" && pdf.current ? pages.length : null,
     currentPage,
-    zoom,
+    zoom: chosenZoom ?? defaultZoom,
     restore: (position) => {
+      // The default is stored as 125%, and restored as the default, which fits the room of the day.
       const restoredZoom = clampZoom(position.zoom);
-      if (restoredZoom === zoom) return goToPage(position.page, "instant");
+      const choice = restoredZoom === defaultZoom ? null : restoredZoom;
+      setChosenZoom(choice);
+      if ((choice ?? fitted) === zoom) return goToPage(position.page, "instant");
       restoringPage.current = position.page;
-      setZoom(restoredZoom);
     },
   });
 
@@ -231,13 +248,13 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
         loading={pdf.status === "loading"}
         pages={pages && { current: currentPage, count: pages.length }}
         onGoToPage={(page) => navigation.jumpTo({ page, y: null })}
-        outline={{ available: hasOutline, open: outlineOpen && hasOutline, onToggle: () => setOutlineOpen((open) => !open) }}
+        outline={{ available: hasOutline, open: outlineOpen && hasOutline, onToggle: () => toggleOutline(false) }}
         zoom={zoom}
         onPrevious={() => goToPage(currentPage - 1)}
         onNext={() => goToPage(currentPage + 1)}
-        onZoomOut={() => setZoom(zoomOut)}
-        onZoomIn={() => setZoom(zoomIn)}
-        onZoomReset={() => setZoom(defaultZoom)}
+        onZoomOut={() => setChosenZoom(zoomOut(zoom))}
+        onZoomIn={() => setChosenZoom(zoomIn(zoom))}
+        onZoomReset={() => setChosenZoom(null)}
         find={
           pages &&
           showingCurrent.current && (
@@ -261,6 +278,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
             scrollArea={areaRef.current}
             readingPosition={navigation.readingPosition}
             onFollow={navigation.followDestination}
+            takeFocus={outlineByKey.current}
           />
         )}
         {/* Focusable, so that closing the find field gives the keys back to the document. */}
