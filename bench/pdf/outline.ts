@@ -50,6 +50,27 @@ const scrollList = `
   };
   requestAnimationFrame(step);`;
 
+// The keyboard in the tree: Page Down once a frame from the first entry until the focus is on the last
+// one; resolves with the time taken, the longest frame and the keys pressed.
+const pageThroughTree = `
+  const [lastTitle, done] = arguments;
+  const list = document.querySelector('.outline-list');
+  list.querySelector('.outline-row[tabindex="0"]').focus();
+  list.querySelector('.outline-row[tabindex="0"]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Home', bubbles: true, cancelable: true }));
+  const start = performance.now();
+  let last = start, longest = 0, keys = 0;
+  const step = (now) => {
+    longest = Math.max(longest, now - last);
+    last = now;
+    const focused = document.activeElement;
+    if (focused?.getAttribute('aria-label') === lastTitle) return done({ ms: now - start, longest, keys });
+    if (keys > 10000 || !focused?.classList.contains('outline-row')) return done({ ms: now - start, longest, keys, lost: true });
+    focused.dispatchEvent(new KeyboardEvent('keydown', { key: 'PageDown', bubbles: true, cancelable: true }));
+    keys++;
+    requestAnimationFrame(step);
+  };
+  requestAnimationFrame(step);`;
+
 export async function outlineBenchmark(folder: string, small: boolean): Promise<void> {
   const entries = small ? 500 : 5000;
   const pageCount = small ? 100 : 2000;
@@ -84,6 +105,11 @@ export async function outlineBenchmark(folder: string, small: boolean): Promise<
     const scrolled = await kest.session.executeAsync<{ ms: number; longest: number; rows: number }>(scrollList);
     report("outline list scrolled first → last, a screen a frame", scrolled.ms, "ms", work);
     report("longest frame while scrolling the outline", scrolled.longest, "ms", `${work}; ${scrolled.rows} rows made at a time; target ≤ 50 ms`);
+
+    const keyed = await kest.session.executeAsync<{ ms: number; longest: number; keys: number; lost?: boolean }>(pageThroughTree, `Chapter ${entries / 4}`);
+    if (keyed.lost) throw new Error(`Page Down in the outline lost the focus or never reached the end (${keyed.keys} keys)`);
+    report("outline walked by Page Down, first → last", keyed.ms, "ms", `${work}; ${keyed.keys} keys, one a frame`);
+    report("longest frame while walking it by keys", keyed.longest, "ms", `${work}; target ≤ 50 ms`);
   } finally {
     await kest.quit();
   }

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { click, mount, pressKey } from "../../chrome/testing/mount";
+import { click, fire, mount, pressKey } from "../../chrome/testing/mount";
 import { OutlinePanel } from "./OutlinePanel";
 import { flattenOutline, type OutlineNode } from "./outlineModel";
 
@@ -71,5 +71,15 @@ describe("OutlinePanel", () => {
     expect(document.activeElement).toBe(area);
     click(container.querySelector<HTMLElement>('button[aria-label="Expand Chapter 3"]')!);
     expect(container.querySelector('[aria-label="Section 3.1"]')).not.toBeNull();
+  });
+
+  it("gives the focus to the row of an entry pressed, not to its button, so Space pages on", () => {
+    const { container, focused } = panel(3);
+    const title = container.querySelector<HTMLElement>('[aria-label="Chapter 3"] .outline-title')!;
+    const press = new MouseEvent("mousedown", { bubbles: true, cancelable: true, button: 0 });
+    fire(title, press);
+    expect(press.defaultPrevented).toBe(true);
+    expect(focused()).toBe("Chapter 3");
+    expect((document.activeElement as HTMLElement).tabIndex).toBe(0);
   });
 });

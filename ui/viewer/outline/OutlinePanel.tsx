@@ -191,6 +191,13 @@ function OutlineTree({ entries, positions, scrollArea, readingPosition, onFollow
               aria-current={index === marked ? "location" : undefined}
               aria-label={entry.title}
               style={{ top: `${row * rowHeight}px`, "--depth": entry.depth }}
+              // The row, not the button pressed inside it, takes the focus: Space then pages the
+              // document on from the entry gone to, instead of pressing the button again.
+              onMouseDown={(event) => {
+                if (event.button !== 0) return;
+                event.preventDefault();
+                (event.currentTarget as HTMLElement).focus({ preventScroll: true });
+              }}
             >
               {branch ? (
                 <button
