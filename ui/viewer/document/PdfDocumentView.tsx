@@ -2,6 +2,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import { LinkFollowerContext } from "../links/linkFollower";
 import { useLinkArming } from "../links/useLinkArming";
+import { focusDocument } from "../navigation/navigationKeys";
 import { useDocumentNavigation } from "../navigation/useDocumentNavigation";
 import { OutlinePanel } from "../outline/OutlinePanel";
 import { useOutline } from "../outline/useOutline";
@@ -41,6 +42,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     () => {
       setCurrentPage(1);
       if (areaRef.current) areaRef.current.scrollTop = 0;
+      focusDocument(areaRef.current);
     },
     () => zoom,
     () => pagesNearView(),
