@@ -89,7 +89,14 @@ export async function outlineBenchmark(folder: string, small: boolean): Promise<
     await openThroughDialog(kest, path);
     await kest.waitFor("document.querySelector('button[aria-label=\"Outline\"]')?.disabled === false", 60_000);
     const settle = (ms: number) => new Promise((r) => setTimeout(r, ms));
-    await settle(1000);
+    // The app settles first (the background text pass of a new document, the first pages drawn), so that
+    // what it spends at rest is a steady floor; up to a minute.
+    for (let waited = 0, before = appCpuMs(); waited < 60; waited++) {
+      await settle(1000);
+      const now = appCpuMs();
+      if (now - before < 150) break;
+      before = now;
+    }
     // The floors for frames: the same app doing nothing over the same time, on this machine at this moment.
     await kest.execute(watchFrames);
     let cpu = appCpuMs();
