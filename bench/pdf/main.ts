@@ -77,6 +77,8 @@ function pdftoppmFirstPage(path: string): number {
   return Math.min(...times);
 }
 
+const firstPages = new Map<number, number>();
+
 for (const { kind, pages, make, noScroll } of documents) {
   const path = make(folder, pages);
   const work = `${pages}-page ${kind} PDF, ${(statSync(path).size / 2 ** 20).toFixed(2)} MiB`;
@@ -93,6 +95,7 @@ for (const { kind, pages, make, noScroll } of documents) {
     const firstPage = first.paintedAt - first.clickedAt;
     report("file chosen → first page painted", firstPage, "ms", work, plot("first-page", "Kest"));
     report("first page painted ÷ pdftoppm", firstPage / floor, "×", work);
+    if (kind === "text") firstPages.set(pages, firstPage);
 
     await kest.waitFor("document.querySelector('.pdf-text-layer') && document.querySelector('.viewer-controls').textContent.includes(' / ')", 60_000);
     await new Promise((r) => setTimeout(r, 1000));
@@ -113,6 +116,14 @@ for (const { kind, pages, make, noScroll } of documents) {
   } finally {
     await kest.quit();
   }
+}
+
+// Only the frames near the view stand as elements, so the page count should not show in the first page.
+const counts = [...firstPages.keys()].sort((a, b) => a - b);
+if (counts.length > 1) {
+  const [fewest, most] = [counts[0]!, counts.at(-1)!];
+  const work = `${most}-page against ${fewest}-page text PDF, same run (target ≤ 1.15)`;
+  report("first page painted, ratio of the two page counts", firstPages.get(most)! / firstPages.get(fewest)!, "×", work);
 }
 
 await outlineBenchmark(folder, small);

@@ -1,8 +1,11 @@
 // The store through the real app: with N marks on a file, the time from the end
-// of a Region drag to the new mark's card on screen (save + full reload + render),
-// and from ⌘Z to the card gone (delete + full reload + render). Then the store's
-// own part, from the page through the real host with the page otherwise idle:
-// one save followed by the full list, one delete followed by the full list.
+// of a Region drag to the frame that shows the new mark's card (save, the one row
+// read back, render, paint), and from ⌘Z to the card gone (delete, render, paint).
+// Then the store's own part, from the page through the real host with the page
+// otherwise idle: one save followed by the full list, one delete followed by the
+// full list, the round trip every change cost before changes were applied one row
+// at a time. Last, the ratios the targets are set in: the change at the largest
+// count against the same at the smallest, and against the store's round trip.
 import { spawnSync } from "node:child_process";
 import { join } from "node:path";
 import { writeTextPdf } from "../../tests/e2e/fixtures/pdf";
@@ -14,7 +17,6 @@ import { seedMarks } from "./seed";
 
 const small = process.env.KEST_BENCH_SMALL === "1";
 const sizes = small ? [50] : [500, 5000];
-const rounds = small ? 1 : 3;
 
 // Times, in the page, from the next `trigger` event to the frame that shows the
 // notes count changed: a task queued from that frame's animation callback runs
@@ -91,59 +93,89 @@ async function timed(kest: Kest, trigger: string, act: () => Promise<void>): Pro
   return kest.session.executeAsync<number>("const done = arguments[0]; window.__benchDone.then(done);");
 }
 
-for (const count of sizes) {
+// The machine is shared: the sizes take turns, a few rounds each per launch, so
+// that a change in the load falls on both alike; each figure is the median of all rounds.
+const blocks = small ? 1 : 3;
+const roundsPerBlock = small ? 1 : 4;
+const setups = sizes.map((count) => {
   const profile = newProfile();
   const pdf = writeTextPdf(join(profile.root, "marked.pdf"), ["Page one", "Page two", "Page three", "Page four"]);
   seedMarks(profile.config, pdf, count);
-  const kest = await Kest.launch(profile);
-  try {
-    await openThroughDialog(kest, pdf);
-    // The list draws only the cards near its view; the count names them all.
-    await kest.waitFor(`document.querySelector('.notes-count').textContent === '${count}'`, 60_000);
-    // The cards can arrive before the document's pages are laid out.
-    await kest.waitFor("document.querySelector('.page-frame canvas') !== null", 60_000);
-    await kest.click(".segmented button:nth-child(3)"); // Region
-    const creates: number[] = [];
-    const undos: number[] = [];
-    for (let i = 0; i < rounds; i++) {
-      const page = await boxOf(kest, ".page-frame");
-      creates.push(
-        await timed(kest, "pointerup", () =>
-          kest.pointer(
-            ["move", page.left + 100, page.top + 300 + i * 10],
-            ["down"],
-            ["move", page.left + 200, page.top + 360 + i * 10],
-            ["up"],
+  return { count, profile, pdf, creates: [] as number[], undos: [] as number[], store: 0 };
+});
+
+for (let block = 0; block < blocks; block++) {
+  for (const setup of setups) {
+    const { count, profile, pdf } = setup;
+    const kest = await Kest.launch(profile);
+    try {
+      await openThroughDialog(kest, pdf);
+      // The list draws only the cards near its view; the count names them all.
+      await kest.waitFor(`document.querySelector('.notes-count').textContent === '${count}'`, 60_000);
+      // The cards can arrive before the document's pages are laid out.
+      await kest.waitFor("document.querySelector('.page-frame canvas') !== null", 60_000);
+      await kest.click(".segmented button:nth-child(3)"); // Region
+      for (let i = 0; i < roundsPerBlock; i++) {
+        const page = await boxOf(kest, ".page-frame");
+        setup.creates.push(
+          await timed(kest, "pointerup", () =>
+            kest.pointer(
+              ["move", page.left + 100, page.top + 300 + i * 10],
+              ["down"],
+              ["move", page.left + 200, page.top + 360 + i * 10],
+              ["up"],
+            ),
           ),
-        ),
+        );
+        setup.undos.push(
+          await timed(kest, "keydown", async () => {
+            spawnSync("xdotool", ["key", "ctrl+z"], { env: profileEnv(profile) });
+          }),
+        );
+      }
+      if (block < blocks - 1) continue;
+
+      const scroll = await kest.session.executeAsync<{ steps: number[]; gaps: number[]; cards: number; error?: string }>(paneScroll);
+      if (scroll.error) throw new Error(scroll.error);
+      const scrollWork = `${count} cards, ${scroll.steps.length} steps of half the pane, ${scroll.cards} cards drawn at the end`;
+      report("notes pane scroll step (script + layout), median", median(scroll.steps), "ms", scrollWork);
+      report("notes pane scroll step (script + layout), longest", Math.max(...scroll.steps), "ms", scrollWork);
+      report("notes pane scroll: longest gap between frames", Math.max(...scroll.gaps), "ms", scrollWork);
+
+      const storeWork = 10;
+      const store = await kest.session.executeAsync<{ saves: number[]; deletes: number[]; error?: string }>(
+        storeRounds, pdf, storeWork, saveStatement, listStatement, deleteStatement, databaseUrl,
       );
-      undos.push(
-        await timed(kest, "keydown", async () => {
-          spawnSync("xdotool", ["key", "ctrl+z"], { env: profileEnv(profile) });
-        }),
-      );
+      if (store.error) throw new Error(store.error);
+      const storeLine = `${count} marks on the file, median of ${storeWork}`;
+      const plot = (series: string) => ({ chart: "marks-to-screen", series, x: count });
+      report("store: save + full list, from the page", median(store.saves), "ms", storeLine, plot("store: save + full list"));
+      report("store: delete + full list, from the page", median(store.deletes), "ms", storeLine);
+      setup.store = median(store.saves);
+    } finally {
+      await kest.quit();
     }
-    const work = `${count} marks on the file, median of ${rounds}`;
-    const plot = (series: string) => ({ chart: "marks-to-screen", series, x: count });
-    report("new mark to its card (save, reload, render)", median(creates), "ms", work, plot("new mark to screen"));
-    report("undo to the card gone (delete, reload, render)", median(undos), "ms", work, plot("undo to screen"));
-
-    const scroll = await kest.session.executeAsync<{ steps: number[]; gaps: number[]; cards: number; error?: string }>(paneScroll);
-    if (scroll.error) throw new Error(scroll.error);
-    const scrollWork = `${count} cards, ${scroll.steps.length} steps of half the pane, ${scroll.cards} cards drawn at the end`;
-    report("notes pane scroll step (script + layout), median", median(scroll.steps), "ms", scrollWork);
-    report("notes pane scroll step (script + layout), longest", Math.max(...scroll.steps), "ms", scrollWork);
-    report("notes pane scroll: longest gap between frames", Math.max(...scroll.gaps), "ms", scrollWork);
-
-    const storeWork = 10;
-    const store = await kest.session.executeAsync<{ saves: number[]; deletes: number[]; error?: string }>(
-      storeRounds, pdf, storeWork, saveStatement, listStatement, deleteStatement, databaseUrl,
-    );
-    if (store.error) throw new Error(store.error);
-    const storeLine = `${count} marks on the file, median of ${storeWork}`;
-    report("store: save + full list, from the page", median(store.saves), "ms", storeLine, plot("store: save + full list"));
-    report("store: delete + full list, from the page", median(store.deletes), "ms", storeLine);
-  } finally {
-    await kest.quit();
   }
+}
+
+const measured = new Map<number, { create: number; undo: number; store: number }>();
+for (const { count, creates, undos, store } of setups) {
+  const work = `${count} marks on the file, median of ${creates.length} in ${blocks} turns`;
+  const plot = (series: string) => ({ chart: "marks-to-screen", series, x: count });
+  report("new mark to its card painted (save, read back, render)", median(creates), "ms", work, plot("new mark to screen"));
+  report("undo to the card gone, painted (delete, render)", median(undos), "ms", work, plot("undo to screen"));
+  measured.set(count, { create: median(creates), undo: median(undos), store });
+}
+
+const [fewest, most] = [sizes[0]!, sizes.at(-1)!];
+const [few, many] = [measured.get(fewest), measured.get(most)];
+if (few && many && fewest !== most) {
+  const against = `${most} against ${fewest} marks on the file, same run`;
+  report("new mark to screen, ratio of the two counts", many.create / few.create, "×", `${against} (target ≤ 1.2)`);
+  report("undo to screen, ratio of the two counts", many.undo / few.undo, "×", `${against} (target ≤ 1.2)`);
+}
+if (many) {
+  const against = `${most} marks, against the store's save + full list at the same count, same run`;
+  report("new mark to screen ÷ store round trip", many.create / many.store, "×", `${against} (target ≤ 1.5)`);
+  report("undo to screen ÷ store round trip", many.undo / many.store, "×", `${against} (target ≤ 1.5)`);
 }

@@ -44,6 +44,22 @@ describe("ink and regions with real pointer input", () => {
     expect(await inkAlphaNear(kest, 0.5, 0.8)).toBe(0);
   });
 
+  it("with Highlight, a stroke's box takes the pointer from the text: it lights up, names itself, and a click selects it", async () => {
+    await selectTool(kest, "Mark words");
+    const page = await boxOf(kest, ".page-frame");
+    const [x, y] = [page.left + 0.5 * page.width, page.top + 0.5 * page.height];
+    await kest.pointer(["move", x - 40, y - 200], ["move", x, y]);
+    await kest.waitFor("document.querySelector('.page-frame .marks-layer.interactive.over-mark')?.title === 'Paint mark'");
+    // The layer yields the pointer to the text again once the pointer leaves the box.
+    await kest.pointer(["move", x, y - 200]);
+    await kest.waitFor("!document.querySelector('.page-frame .marks-layer.interactive')");
+    await kest.pointer(["move", x, y]);
+    await kest.clickAt(x, y);
+    await kest.waitFor("document.querySelectorAll('.note-card.active').length === 1");
+    // The press made no highlight.
+    expect(await cardCount(kest)).toBe(1);
+  });
+
   it("draws a stroke on an image", async () => {
     await openPicture();
     await selectTool(kest, "Freehand");

@@ -128,15 +128,24 @@ describe("where marks land in the exported PDF", () => {
     expect(shown.pixel(0.5 * shown.width, 0.85 * shown.height)).toEqual([255, 255, 255]);
   });
 
-  it("a stroke on a PDF page is erased by a click on its hit box", async () => {
+  it("a stroke on a PDF page is erased by a click inside its hit box, found by its geometry", async () => {
     const before = await cards();
     const stroke = storedMarks(kest).at(-1)!;
     expect(stroke.type).toBe("draw");
     await selectTool(kest, "Click");
-    const box = await boxOf(kest, ".paint-hit-box");
-    await kest.clickAt(box.left + box.width / 2, box.top + box.height / 2);
+    // The middle of the stroke's bounds, where the wavy line need not pass: the whole box answers.
+    const { points } = JSON.parse(stroke.stroke!) as { points: Array<{ x: number; y: number }> };
+    const xs = points.map((p) => p.x);
+    const ys = points.map((p) => p.y);
+    const page = await boxOf(kest, ".page-frame");
+    const x = page.left + page.width * (Math.min(...xs) + Math.max(...xs)) / 2;
+    const y = page.top + page.height * (Math.min(...ys) + Math.max(...ys)) / 2;
+    await kest.pointer(["move", x - 5, y], ["move", x, y]);
+    await kest.waitFor("document.querySelector('.page-frame .marks-layer.over-mark')?.title === 'Paint mark'");
+    await kest.clickAt(x, y);
     await kest.waitFor(`document.querySelectorAll('.note-card').length === ${before - 1}`);
     expect(storedMarks(kest).map((m) => m.id)).not.toContain(stroke.id);
-    expect(await kest.execute("return document.querySelectorAll('.paint-hit-box').length")).toBe(0);
+    await kest.pointer(["move", x + 5, y], ["move", x, y]);
+    expect(await kest.execute("return document.querySelector('.page-frame .marks-layer.over-mark')")).toBeNull();
   });
 });

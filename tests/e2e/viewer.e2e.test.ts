@@ -92,19 +92,37 @@ describe("PDF viewer", () => {
       mediaBox: (i % 2 ? [0, 0, 792, 612] : [0, 0, 612, 792]) as PageSpec["mediaBox"],
       lines: [`Sheet ${i + 1}`],
     }));
-    await open(kest, file("mixed.pdf", pagesPdf(pages)), `document.querySelectorAll('.page-frame').length === ${count}`);
-    // Page 1001 at the top of the view, 10 px below the area's top edge, as soon as the pages stand.
+    await open(kest, file("mixed.pdf", pagesPdf(pages)), `document.querySelector('.viewer-controls').textContent.includes('/ ${count}')`);
+    // Only the frames near the view stand: page 1001 is reached by scrolling to about its place first.
     const topOf1001 = `(() => {
       const area = document.querySelector('.viewer-canvas');
       return document.querySelector('[data-page-number="1001"]').getBoundingClientRect().top - area.getBoundingClientRect().top;
     })()`;
-    await kest.execute(`
-      const area = document.querySelector('.viewer-canvas');
-      area.scrollTop += ${topOf1001} - 10;`);
-    const frameShapes = `[...document.querySelectorAll('.page-frame')].map((frame) => frame.offsetWidth > frame.offsetHeight ? 'L' : 'P').join('')`;
-    await kest.waitFor(`${frameShapes} === ${JSON.stringify("PL".repeat(count / 2))}`, 30_000);
+    await kest.execute("document.querySelector('.viewer-canvas').scrollTop = 32 + 1000 * (990 + 32)");
+    await kest.waitFor("document.querySelector('[data-page-number=\"1001\"]') !== null");
+    // Page 1001 at the top of the view, 10 px below the area's top edge, while sizes may still arrive.
+    await kest.execute(`document.querySelector('.viewer-canvas').scrollTop += ${topOf1001} - 10;`);
+    // Every size known: 1,000 portrait and 1,000 landscape pages at 125%, 32 px of padding and gaps.
+    const fullHeight = 2 * 32 + 1000 * 990 + 1000 * 765 + (count - 1) * 32;
+    await kest.waitFor(`Math.abs(document.querySelector('.viewer-canvas').scrollHeight - ${fullHeight}) < 2`, 30_000);
+    const standingShapes = `[...document.querySelectorAll('[data-page-number]')].map((page) => {
+      const frame = page.querySelector('.page-frame');
+      return (frame.offsetWidth > frame.offsetHeight ? 'L' : 'P') === (page.dataset.pageNumber % 2 ? 'P' : 'L');
+    })`;
+    await kest.waitFor(`${standingShapes}.every(Boolean)`);
     expect(await kest.execute<number>(`return ${topOf1001}`)).toBeCloseTo(10, 0);
-    expect(await controls(kest)).toContain(`/ ${count}`);
+    expect(await kest.execute<number>("return document.querySelectorAll('[data-page-number]').length")).toBeLessThan(40);
+    expect(await controls(kest)).toContain(`1001 / ${count}`);
+
+    // The last page stands where the space before it ends.
+    await kest.execute("const area = document.querySelector('.viewer-canvas'); area.scrollTop = area.scrollHeight;");
+    await kest.waitFor("document.querySelector('[data-page-number=\"2000\"]') !== null");
+    const endGap = await kest.execute<number>(`
+      const area = document.querySelector('.viewer-canvas');
+      const last = document.querySelector('[data-page-number="2000"] .page-frame');
+      return area.getBoundingClientRect().top + area.clientTop + area.scrollHeight - area.scrollTop - last.getBoundingClientRect().bottom;`);
+    expect(endGap).toBeCloseTo(32, 0);
+    expect(await controls(kest)).toContain(`${count} / ${count}`);
   });
 
   describe("a highlight across three lines", () => {

@@ -223,6 +223,34 @@ describe("creating, deleting and changing marks", () => {
     expect(workspace.getState().history).toEqual({ undoStack: [{ kind: "create", annotation: mark }], redoStack: [] });
   });
 
+  it("applies each change as the one row it stored, never reading the whole list again, and keeps the other marks' objects", async () => {
+    const path = join(folder, "paper.pdf");
+    const early = newMark(path, { page: 2 });
+    await store.saveAnnotation(early);
+    const lists = vi.fn(store.listAnnotations);
+    const workspace = workspaceWith({ store: { ...store, listAnnotations: lists } });
+    await open(workspace, "paper.pdf");
+    expect(lists).toHaveBeenCalledTimes(1);
+    const shownEarly = workspace.getState().annotations[0];
+
+    const [first, later] = [newMark(path, { page: 3 }), newMark(path, { page: 1 })];
+    const steps: Array<() => Promise<void>> = [
+      () => workspace.handleCreate(first),
+      () => workspace.handleCreate(later),
+      () => workspace.handleUpdate({ ...first, note: "on reflection", updatedAt: timestamp(new Date(clock++)) }),
+      () => workspace.undo(),
+      () => workspace.redo(),
+      () => workspace.handleDelete(later),
+      () => workspace.undo(),
+    ];
+    for (const step of steps) {
+      await step();
+      expect(workspace.getState().annotations).toEqual(await stored(path));
+      expect(workspace.getState().annotations).toContain(shownEarly);
+    }
+    expect(lists).toHaveBeenCalledTimes(1);
+  });
+
   it("clears selection and hover only when they point at the deleted mark", async () => {
     const path = join(folder, "paper.pdf");
     const workspace = workspaceWith();

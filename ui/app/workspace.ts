@@ -1,7 +1,7 @@
 // The workspace controller: the open document, its marks, hover, selection,
 // search, jump requests and history, and every operation that changes them.
 import type { OpenDialogOptions } from "../host";
-import type { Annotation, AnnotationStore } from "../store";
+import { withoutMark, withStoredMark, type Annotation, type AnnotationStore } from "../store";
 import { detectFileType, documentExtensions, fileNameOf, type OpenDocument } from "./document";
 import {
   createOperationQueue,
@@ -17,7 +17,7 @@ import {
   type Taken,
   type UndoEntry,
 } from "./history";
-import { keepUnchanged } from "./keepUnchanged";
+import { keepUnchanged, sameAnnotation } from "./keepUnchanged";
 
 export interface JumpRequest {
   page: number;
@@ -59,7 +59,7 @@ export interface WorkspaceArrival {
 export interface WorkspaceDeps {
   host: WorkspaceHost;
   arrival?: WorkspaceArrival;
-  store: Pick<AnnotationStore, "saveAnnotation" | "listAnnotations" | "deleteAnnotation">;
+  store: Pick<AnnotationStore, "saveAnnotation" | "listAnnotations" | "readAnnotation" | "deleteAnnotation">;
   exports: WorkspaceExports;
   now?: () => number;
 }
@@ -199,6 +199,32 @@ export class WorkspaceController {
     }
   };
 
+  /**
+   * After one mark was saved, its row is read back and put in its place in the
+   * list, so a change costs the same at 5,000 marks as at 50; other marks keep
+   * their objects, so views redraw only what changed.
+   */
+  private async showStored(document: OpenDocument | null, id: string): Promise<void> {
+    if (!document) return;
+    try {
+      const stored = await this.queue(() => this.deps.store.readAnnotation(id));
+      if (this.state.openDocument !== document) return;
+      const list = this.state.annotations;
+      if (!stored || stored.filePath !== document.path) return this.showRemoved(document, id);
+      const shown = list.find((mark) => mark.id === id);
+      if (shown && sameAnnotation(shown, stored)) return;
+      this.update({ annotations: withStoredMark(list, stored) });
+    } catch (error) {
+      if (this.state.openDocument === document) this.report("The marks could not be loaded", error);
+    }
+  }
+
+  private showRemoved(document: OpenDocument | null, id: string): void {
+    if (!document || this.state.openDocument !== document) return;
+    const annotations = withoutMark(this.state.annotations, id);
+    if (annotations !== this.state.annotations) this.update({ annotations });
+  }
+
   private record(document: OpenDocument | null, entry: UndoEntry): void {
     // History always belongs to the document that is open now.
     if (this.state.openDocument !== document) return;
@@ -215,7 +241,7 @@ export class WorkspaceController {
       return;
     }
     this.record(document, { kind: "create", annotation: copy });
-    await this.reloadAnnotations();
+    await this.showStored(document, copy.id);
   };
 
   handleDelete = async (annotation: Annotation): Promise<void> => {
@@ -228,23 +254,24 @@ export class WorkspaceController {
       return;
     }
     this.record(document, { kind: "delete", annotation: copy });
-    const { activeId, hoveredId } = this.state;
+    const { activeId, hoveredId, annotations } = this.state;
     this.update({
       activeId: activeId === copy.id ? null : activeId,
       hoveredId: hoveredId === copy.id ? null : hoveredId,
+      annotations: this.state.openDocument === document ? withoutMark(annotations, copy.id) : annotations,
     });
-    await this.reloadAnnotations();
   };
 
   /** Rejects when the note was not stored, so that its editor can stay open. */
   handleUpdate = async (annotation: Annotation): Promise<void> => {
+    const document = this.state.openDocument;
     try {
       await this.queue(() => this.deps.store.saveAnnotation(annotation));
     } catch (error) {
       this.report("The note could not be saved", error);
       throw error;
     }
-    await this.reloadAnnotations();
+    await this.showStored(document, annotation.id);
   };
 
   selectAnnotation = (annotation: Annotation): void => {
@@ -287,7 +314,8 @@ export class WorkspaceController {
     }
     if (this.state.openDocument !== document) return;
     this.update({ history: arrive(this.state.history, entry) });
-    await this.reloadAnnotations();
+    if (operation(entry) === "save") await this.showStored(document, entry.annotation.id);
+    else this.showRemoved(document, entry.annotation.id);
   }
 
   exportPdf = (): void => {

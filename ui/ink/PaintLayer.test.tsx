@@ -228,7 +228,7 @@ describe("PaintLayer hit boxes", () => {
     fire(box, new PointerEvent("pointerenter"));
     fire(box, new PointerEvent("pointerleave"));
     click(box);
-    expect(vi.mocked(props.onHover).mock.calls).toEqual([["a"], [null]]);
+    expect(vi.mocked(props.onHover!).mock.calls).toEqual([["a"], [null]]);
     expect(props.onSelect).toHaveBeenCalledWith("a");
 
     view.rerender(<PaintLayer {...props} active />);

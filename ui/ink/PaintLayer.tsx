@@ -21,8 +21,13 @@ export interface PaintLayerProps {
   hoveredId: string | null;
   activeId: string | null;
   onStrokeFinished: (stroke: Stroke, color: string) => void;
-  onHover: (id: string | null) => void;
-  onSelect: (id: string) => void;
+  /**
+   * Given, the layer offers a hit box per stroke that reports hover and click.
+   * A host that finds the stroke under the pointer by its geometry itself (a
+   * PDF page's marks layer) leaves them out.
+   */
+  onHover?: (id: string | null) => void;
+  onSelect?: (id: string) => void;
 }
 
 interface Capture {
@@ -116,7 +121,9 @@ export function PaintLayer(props: PaintLayerProps) {
         onPointerCancel={onPointerEnd}
         onLostPointerCapture={onPointerEnd}
       />
-      {!active && <StrokeHitBoxes marks={props.paintAnnotations} onHover={props.onHover} onSelect={props.onSelect} />}
+      {!active && props.onHover && props.onSelect && (
+        <StrokeHitBoxes marks={props.paintAnnotations} onHover={props.onHover} onSelect={props.onSelect} />
+      )}
     </>
   );
 }

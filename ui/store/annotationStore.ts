@@ -9,6 +9,7 @@ import {
   deleteStatement,
   legacyRepairs,
   listStatement,
+  readStatement,
   saveStatement,
 } from "./schema";
 import type { SqlClient, SqlValue } from "./sqlClient";
@@ -18,6 +19,8 @@ export interface AnnotationStore {
   ensureColumn(name: string, declaredType: string): Promise<void>;
   saveAnnotation(annotation: Annotation): Promise<void>;
   listAnnotations(filePath: string): Promise<Annotation[]>;
+  /** The one stored mark with this id, as a list would give it; null when there is none. */
+  readAnnotation(id: string): Promise<Annotation | null>;
   deleteAnnotation(id: string): Promise<void>;
 }
 
@@ -85,6 +88,11 @@ export function createAnnotationStore(client: SqlClient): AnnotationStore {
       const db = await openDatabase();
       const rows = await client.select(db, listStatement, [filePath]);
       return rows.map(decodeRow);
+    },
+    async readAnnotation(id) {
+      const db = await openDatabase();
+      const [row] = await client.select(db, readStatement, [id]);
+      return row ? decodeRow(row) : null;
     },
     async deleteAnnotation(id) {
       const db = await openDatabase();

@@ -6,6 +6,7 @@ export type { Annotation, AnnotationKind, NormPoint, NormRect, Stroke } from "./
 export { defaultOpacity } from "./annotation";
 export { newAnnotationId, timestamp } from "./identity";
 export { decodeRow } from "./decodeRow";
+export { withStoredMark, withoutMark } from "./listOrder";
 export { createAnnotationStore, type AnnotationStore } from "./annotationStore";
 export type { SqlClient } from "./sqlClient";
 

@@ -52,3 +52,4 @@ const placeholders = storedColumns.map((_, index) => `$${index + 1}`).join(", ")
 export const saveStatement = `INSERT OR REPLACE INTO annotations (${columnList}) VALUES (${placeholders})`;
 export const listStatement = `SELECT ${columnList} FROM annotations WHERE filePath = $1 ORDER BY page, createdAt`;
 export const deleteStatement = "DELETE FROM annotations WHERE id = $1";
+export const readStatement = `SELECT ${columnList} FROM annotations WHERE id = $1`;

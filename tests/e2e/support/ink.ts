@@ -39,5 +39,5 @@ export function inkAlphaNear(kest: Kest, x: number, y: number, index = 0, radius
   );
 }
 
-export const selectTool = (kest: Kest, title: "Freehand" | "Drag" | "Click") =>
+export const selectTool = (kest: Kest, title: "Freehand" | "Drag" | "Click" | "Mark words") =>
   kest.click(`.segmented button[title^="${title}"]`);

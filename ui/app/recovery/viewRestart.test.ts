@@ -25,6 +25,7 @@ function workspace(readable = new Set(["/docs/paper.pdf", "/docs/other.png"])) {
     store: {
       listAnnotations: async (path) => marks[path] ?? [],
       saveAnnotation: async () => {},
+      readAnnotation: async () => null,
       deleteAnnotation: async () => {},
     },
     exports: { exportAnnotatedPdf: async () => {}, exportNotesMarkdown: async () => {} },

@@ -147,6 +147,35 @@ describe("PdfDocumentView", () => {
     expect(scrollTo).toHaveBeenCalledTimes(3);
   });
 
+  it("stands only the pages near the view of a long document, with space for the rest, and follows the scroll and jumps", async () => {
+    const { container, props, rerender } = view();
+    const area = container.querySelector<HTMLElement>(".viewer-canvas")!;
+    Object.defineProperty(area, "clientHeight", { value: 600, configurable: true });
+    await arrive(0, Array.from({ length: 2000 }, () => letter));
+    // Without the style sheet the column has no padding or gap: page n starts at (n - 1) × 990.
+    const standing = () => [...container.querySelectorAll<HTMLElement>("[data-page-number]")].map((page) => Number(page.dataset.pageNumber));
+    const space = () => [...area.querySelectorAll<HTMLElement>(".page-space")].map((element) => element.style.height);
+    expect(standing()[0]).toBe(1);
+    expect(standing().length).toBeLessThan(25);
+    expect(space()).toEqual([`${(2000 - standing().at(-1)!) * 990}px`]);
+
+    area.scrollTop = 1000 * 990;
+    await act(async () => void area.dispatchEvent(new Event("scroll")));
+    const [first, last] = [standing()[0]!, standing().at(-1)!];
+    expect(first).toBeLessThanOrEqual(1000);
+    expect(last).toBeGreaterThanOrEqual(1002);
+    expect(last - first).toBeLessThan(25);
+    expect(space()).toEqual([`${(first - 1) * 990}px`, `${(2000 - last) * 990}px`]);
+    expect(text(container, ".viewer-controls .label")[0]).toBe("1001 / 2000");
+
+    // A page far from the view is gone to by its place in the layout.
+    const scrollTo = vi.fn();
+    area.scrollTo = scrollTo as typeof area.scrollTo;
+    rerender(<PdfDocumentView {...props} jumpToPage={1800} jumpKey={1} />);
+    await settle();
+    expect(scrollTo).toHaveBeenLastCalledWith({ top: 1799 * 990 - 24, behavior: "smooth" });
+  });
+
   it("ignores a jump request that arrives while loading, and does not retry it", async () => {
     const scrollTo = vi.spyOn(Element.prototype, "scrollTo").mockImplementation(() => {});
     const { container, props, rerender } = view();

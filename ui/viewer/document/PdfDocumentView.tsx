@@ -11,6 +11,7 @@ import { FindHighlights, FindHighlightsContext } from "../find/findHighlights";
 import { PageSlot, SharedPagePropsContext, type SharedPageProps } from "../page/PageSlot";
 import { RenderQueue } from "../render/renderQueue";
 import { currentPageAt, keptScrollTop, layoutPages, pageScrollMargin, visiblePages, type PagePosition } from "./pageLayout";
+import { neededPages, nextPageWindow, sparePages, spaceAround, type PageWindow } from "./pageWindow";
 import { usePdfDocument } from "./usePdfDocument";
 import { ViewerControls } from "./ViewerControls";
 import { usePageRoom } from "./usePageRoom";
@@ -58,6 +59,13 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const registry = useRef(new Map<number, HTMLElement>()).current;
   const elementRefs = useRef(new Map<number, (element: HTMLElement | null) => void>()).current;
   const positions = useRef<PagePosition[]>([]);
+  // Only the pages near the view stand as elements; space stands in for the rest.
+  const [pageWindow, setPageWindow] = useState<PageWindow | null>(null);
+  const wantedWindow = useRef<PageWindow | null>(null);
+  const shownWindow = useRef<PageWindow | null>(null);
+  const spaceAbove = useRef<HTMLDivElement>(null);
+  const spaceBelow = useRef<HTMLDivElement>(null);
+  const column = useRef({ gap: 0, width: 0 });
   const lastScrollTop = useRef(0);
   const showingCurrent = useRef(false);
   // A page gone to while sizes still arrive: each correction aims the scroll at it again.
@@ -109,7 +117,26 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     lastScrollTop.current = top;
     const visible = visiblePages(positions.current, top, top + area.clientHeight);
     queue.setViewport(visible, scrollingDown, positions.current.length);
+    const needed = neededPages(positions.current, top, top + area.clientHeight);
+    const next = nextPageWindow(wantedWindow.current, needed, positions.current.length);
+    if (next.first !== wantedWindow.current?.first || next.last !== wantedWindow.current?.last) {
+      wantedWindow.current = next;
+      setPageWindow(next);
+    }
   }, [queue]);
+
+  // Sizes the space around the pages that stand, for the layout in `positions`.
+  const placeSpace = () => {
+    const shown = shownWindow.current;
+    if (!shown) return;
+    const { above, below } = spaceAround(positions.current, shown, column.current.gap);
+    for (const [element, height] of [[spaceAbove.current, above], [spaceBelow.current, below]] as const) {
+      if (!element) continue;
+      element.style.height = `${height}px`;
+      // As wide as the widest page, so the column scrolls sideways alike wherever the view is.
+      element.style.width = `${column.current.width}px`;
+    }
+  };
 
   // Pages stand in one column with the area's padding above and its gap between them.
   const laidOut = useRef<{ load: object | null; zoom: number }>({ load: null, zoom });
@@ -124,6 +151,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     const padding = Number.parseFloat(style.paddingTop) || 0;
     const gap = Number.parseFloat(style.rowGap) || 0;
     const next = layoutPages(pages.map((page) => page.height), zoom, padding, gap);
+    column.current = { gap, width: pages.reduce((widest, page) => Math.max(widest, page.width), 0) * zoom };
     // Sizes arriving for the same document at the same zoom move the frames
     // above the view: the page at the top of the view stays where it is on screen.
     const correcting = laidOut.current.load === pdf.load && laidOut.current.zoom === zoom;
@@ -132,8 +160,11 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     // A page gone to in the document shown before is no aim in a newly loaded one.
     if (laidOut.current.load !== pdf.load) goal.current = null;
     const aim = goal.current && goal.current.until > performance.now() ? goal.current.page : null;
-    if (correcting && aim === null) area.scrollTop = keptScrollTop(positions.current, next, area.scrollTop);
+    const before = positions.current;
     positions.current = next;
+    // The space must match the new sizes before the scroll is kept, or the column could be too short for it.
+    placeSpace();
+    if (correcting && aim === null) area.scrollTop = keptScrollTop(before, next, area.scrollTop);
     if (refitted) area.scrollTop = scrollTopFor(next, refitted) ?? area.scrollTop;
     if (correcting && aim !== null && next[aim - 1]) {
       area.scrollTo({ top: next[aim - 1].offset - pageScrollMargin, behavior: "smooth" });
@@ -203,21 +234,31 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     [zoom, filePath, annotations, tool, selectedColor, brushWidth, opacity, hoveredId, activeId, onHover, onSelect, onCreate, onDelete, queue, headStart, appearanceKey],
   );
 
-  // The same elements from render to render: a scroll or a zoom leaves the
-  // thousands of page slots untouched.
+  // Before the view has been measured, the first pages stand.
+  const standing = pages && windowWithin(pageWindow, pages.length);
+  shownWindow.current = standing;
+  useLayoutEffect(placeSpace, [standing?.first, standing?.last]);
+
+  // The same elements from render to render: a scroll or a zoom leaves the page slots untouched.
   const slots = useMemo(
     () =>
-      pages?.map((page, index) => (
-        <PageSlot key={index} page={page} pageNumber={index + 1} renderQueue={queue} elementRef={elementRef(index + 1)} />
-      )),
-    [pages, queue],
+      standing &&
+      pages?.slice(standing.first - 1, standing.last).map((page, index) => {
+        const pageNumber = standing.first + index;
+        return <PageSlot key={pageNumber} page={page} pageNumber={pageNumber} renderQueue={queue} elementRef={elementRef(pageNumber)} />;
+      }),
+    [pages, queue, standing?.first, standing?.last],
   );
 
   const goToPage = (pageNumber: number, behavior: ScrollBehavior = "smooth") => {
     const element = registry.get(pageNumber);
+    const slot = positions.current[pageNumber - 1];
     const area = areaRef.current;
-    if (!element || !area) return;
-    const offset = element.getBoundingClientRect().top - area.getBoundingClientRect().top - area.clientTop + area.scrollTop;
+    if (!area || !(element || slot)) return;
+    // A page that stands is measured; one far from the view is placed by the layout, which the space around it follows.
+    const offset = element
+      ? element.getBoundingClientRect().top - area.getBoundingClientRect().top - area.clientTop + area.scrollTop
+      : slot!.offset;
     area.scrollTo({ top: offset - pageScrollMargin, behavior });
     goal.current = { page: pageNumber, until: performance.now() + goalKept };
   };
@@ -292,11 +333,21 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
           )}
           <FindHighlightsContext.Provider value={findHighlights}>
             <LinkFollowerContext.Provider value={navigation.follower}>
-              <SharedPagePropsContext.Provider value={shared}>{slots}</SharedPagePropsContext.Provider>
+              <SharedPagePropsContext.Provider value={shared}>
+                {standing && standing.first > 1 && <div ref={spaceAbove} class="page-space" />}
+                {slots}
+                {standing && pages && standing.last < pages.length && <div ref={spaceBelow} class="page-space" />}
+              </SharedPagePropsContext.Provider>
             </LinkFollowerContext.Provider>
           </FindHighlightsContext.Provider>
         </div>
       </div>
     </div>
   );
+}
+
+/** `wanted` kept within the page count; the first pages until the view has been measured, or when a shorter document came. */
+function windowWithin(wanted: PageWindow | null, pageCount: number): PageWindow {
+  if (!wanted || wanted.first > pageCount) return { first: 1, last: Math.min(pageCount, 1 + 2 * sparePages) };
+  return { first: wanted.first, last: Math.min(wanted.last, pageCount) };
 }

@@ -20,7 +20,8 @@ interface ShownLink extends PageLink {
   label: string | null;
 }
 
-const markSelector = ".ann-rect, .ann-region, .paint-hit-box";
+// A PDF page's marks layer bears "over-mark" exactly while a mark it reaches lies under the pointer.
+const markSelector = ".marks-layer.over-mark, .ann-region, .paint-hit-box";
 
 export function LinkLayer(props: LinkLayerProps) {
   const follower = useContext(LinkFollowerContext);

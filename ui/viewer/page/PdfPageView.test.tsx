@@ -37,6 +37,8 @@ const noted = mark({ id: "h1", type: "highlight", rects: [{ x: 0, y: 0.5, width:
 const bare = mark({ id: "h0", type: "highlight", rects: [{ x: 0, y: 0.6, width: 0.2, height: 0.02 }] });
 const region = mark({ id: "r1", type: "region", opacity: 1, region: { x: 0.5, y: 0.5, width: 0.25, height: 0.1 } });
 const broken = mark({ id: "broken", type: "highlight" });
+// A stroke over the right half of the region: its hit box runs from 0.55 to 0.85 across, 0.45 to 0.65 down.
+const ink = mark({ id: "s1", type: "draw", opacity: 0.92, stroke: { points: [{ x: 0.6, y: 0.5 }, { x: 0.8, y: 0.6 }], width: 0.05 } });
 const elsewhere = mark({ id: "p3", type: "region", page: 3, region: { x: 0, y: 0, width: 0.1, height: 0.1 } });
 
 let handlers: Pick<PdfPageViewProps, "onHover" | "onSelect" | "onCreate" | "onDelete">;
@@ -95,7 +97,6 @@ describe("PdfPageView", () => {
       "canvas.marks-layer",
       "div.annotation-layer",
       "canvas.paint-canvas",
-      "div.annotation-layer interactive",
     ]);
   });
 
@@ -154,8 +155,54 @@ describe("PdfPageView", () => {
     expect(handlers.onDelete).toHaveBeenCalledTimes(1);
     fire(layer, pointer("pointermove", 100 + 0.6 * 765, 50 + 0.55 * 990));
     expect([vi.mocked(handlers.onHover).mock.lastCall, layer.title]).toEqual([["r1"], "Region"]);
-    fire(layer, new PointerEvent("pointerleave"));
+    fire(frame, new PointerEvent("pointerleave"));
     expect(handlers.onHover).toHaveBeenLastCalledWith(null);
+  });
+
+  describe("strokes, found by their geometry in the same layer", () => {
+    const over = (x: number, y: number) => [100 + x * 765, 50 + y * 990] as const;
+    const strokePage = (tool: ToolMode) => {
+      const view = page({ tool, annotations: [region, { ...ink, note: "" }, elsewhere] });
+      return { ...view, layer: view.frame.querySelector<HTMLCanvasElement>(".marks-layer")! };
+    };
+
+    it.each<[ToolMode, "onSelect" | "onDelete"]>([
+      ["highlight", "onSelect"],
+      ["region", "onSelect"],
+      ["erase", "onDelete"],
+    ])("with %s, the layer takes the pointer over a stroke's box only, names it, and a click applies the click rule", (tool, rule) => {
+      const { frame, layer } = strokePage(tool);
+      // Moves reach the frame through the text layer while the layer lets them pass.
+      fire(frame, pointer("pointermove", ...over(0.8, 0.62)));
+      expect(handlers.onHover).toHaveBeenLastCalledWith("s1");
+      expect([layer.className, layer.title]).toEqual(["marks-layer interactive over-mark", "Paint mark"]);
+      fire(layer, new MouseEvent("click", { bubbles: true, clientX: over(0.8, 0.62)[0], clientY: over(0.8, 0.62)[1] }));
+      expect(handlers[rule]).toHaveBeenCalledWith(expect.objectContaining({ id: "s1" }));
+
+      // Over the region beside the stroke: only the eraser reaches it.
+      fire(layer, pointer("pointermove", ...over(0.52, 0.55)));
+      expect(handlers.onHover).toHaveBeenLastCalledWith(tool === "erase" ? "r1" : null);
+      expect(layer.classList.contains("interactive")).toBe(tool === "erase");
+    });
+
+    it("with Draw no stroke answers, and a drag that holds the pointer passes over strokes without hovering them", () => {
+      const drawing = strokePage("draw");
+      fire(drawing.frame, pointer("pointermove", ...over(0.8, 0.62)));
+      expect(handlers.onHover).not.toHaveBeenCalled();
+      expect(drawing.layer.className).toBe("marks-layer");
+
+      const dragging = strokePage("region");
+      fire(dragging.frame, pointer("pointerdown", ...over(0.3, 0.3)));
+      fire(dragging.frame, pointer("pointermove", ...over(0.8, 0.62)));
+      expect(handlers.onHover).not.toHaveBeenCalled();
+    });
+
+    it("a stroke's note is its tooltip, and the stroke lies over the region it crosses", () => {
+      const view = page({ tool: "erase", annotations: [region, { ...ink, note: "loop back" }] });
+      const layer = view.frame.querySelector<HTMLCanvasElement>(".marks-layer")!;
+      fire(layer, pointer("pointermove", ...over(0.6, 0.55)));
+      expect([vi.mocked(handlers.onHover).mock.lastCall, layer.title]).toEqual([["s1"], "loop back"]);
+    });
   });
 
   it("ends the hover when the tool changes away from Erase under a resting pointer", () => {

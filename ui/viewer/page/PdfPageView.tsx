@@ -127,11 +127,6 @@ export function PdfPageView(props: PdfPageViewProps) {
     void latest.current.onCreate(newDrawMark(origin(), stroke, color, latest.current.opacity));
   };
 
-  const onStrokeSelect = (id: string) => {
-    const mark = marks.find((candidate) => candidate.id === id);
-    if (mark) applyMarkClick(mark);
-  };
-
   const userUnit = (page.proxy as { userUnit?: number }).userUnit ?? 1;
 
   return (
@@ -181,8 +176,6 @@ export function PdfPageView(props: PdfPageViewProps) {
           hoveredId={props.hoveredId}
           activeId={props.activeId}
           onStrokeFinished={onStrokeFinished}
-          onHover={props.onHover}
-          onSelect={onStrokeSelect}
         />
         <LinkLayer page={page} pageNumber={pageNumber} tool={tool} />
       </div>

@@ -1,4 +1,4 @@
-// A page's highlights and regions drawn into one canvas, answering hover, tooltip and click by their geometry.
+// A page's highlights and regions drawn into one canvas; every mark of the page, strokes included, answers hover, tooltip and click by its geometry.
 import { memo } from "preact/compat";
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { Annotation } from "../../../store/annotation";
@@ -6,11 +6,11 @@ import type { ToolMode } from "../../../app/tools";
 import { backingStore } from "../../../ink/backingStore";
 import { toNormPoint } from "../frameCoordinates";
 import { drawMarks } from "./drawMarks";
-import { markAt, markShapes, markTooltip } from "./markShapes";
+import { markAt, markShapes, markTooltip, strokeTargets } from "./markShapes";
 import { useThemeChanges } from "./useThemeChanges";
 
 export interface MarksLayerProps {
-  /** This page's marks; strokes among them are the paint layer's. */
+  /** This page's marks; strokes among them are drawn by the paint layer, but hit-tested here. */
   marks: readonly Annotation[];
   /** The frame's size in CSS pixels. */
   width: number;
@@ -23,29 +23,41 @@ export interface MarksLayerProps {
 }
 
 /**
+ * Which marks the pointer reaches under each tool. Erase reaches all of them;
+ * with Highlight and Region presses go through highlights and regions to the
+ * text or the frame, but strokes still answer; with Draw the paint layer
+ * covers the page.
+ */
+function reaches(tool: ToolMode, mark: Annotation): boolean {
+  if (tool === "erase") return true;
+  return (tool === "highlight" || tool === "region") && mark.type === "draw";
+}
+
+/**
  * A page may hold thousands of marks: as elements, every change repainted them
  * all and the notes' reload waited behind that paint. One canvas redraws in a
- * few milliseconds. Only the Erase tool reaches the marks through this layer
- * (with Highlight and Region presses go through to the text or the frame, and
- * with Draw the paint layer covers the page), so only then does it take the pointer.
+ * few milliseconds. The layer follows the pointer over the whole frame and
+ * takes the pointer itself only where a reachable mark lies under it (over the
+ * whole page while erasing), so presses elsewhere still reach the text layer.
  */
 export const MarksLayer = memo(function MarksLayer(props: MarksLayerProps) {
   const { marks, width, height, tool, hoveredId, activeId } = props;
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const shapes = useMemo(() => markShapes(marks), [marks]);
+  const strokes = useMemo(() => strokeTargets(marks), [marks]);
   const [under, setUnder] = useState<Annotation | null>(null);
   const themeChanges = useThemeChanges();
   const erasing = tool === "erase";
-  const latest = useRef(props);
-  latest.current = props;
+  const latest = useRef({ props, shapes, strokes, under });
+  latest.current = { props, shapes, strokes, under };
 
   // The mark under the pointer as this page knows it: a mark that went away, or
-  // a tool that no longer reaches marks, ends the hover as leaving it would.
-  const pointed = erasing && under && marks.includes(under) ? under : null;
+  // a tool that no longer reaches it, ends the hover as leaving it would.
+  const pointed = under && reaches(tool, under) && marks.includes(under) ? under : null;
   useEffect(() => {
     if (under && !pointed) {
       setUnder(null);
-      latest.current.onHover(null);
+      latest.current.props.onHover(null);
     }
   }, [under, pointed]);
 
@@ -65,10 +77,10 @@ export const MarksLayer = memo(function MarksLayer(props: MarksLayerProps) {
       height,
       ratio: store.ratio,
       isActive: (id) => id === hoveredId || id === activeId,
-      erasingId: pointed?.id ?? null,
+      erasingId: erasing ? (pointed?.id ?? null) : null,
       accent: getComputedStyle(canvas).getPropertyValue("--accent").trim() || "#8b4a2a",
     });
-  }, [shapes, width, height, hoveredId, activeId, pointed, themeChanges]);
+  }, [shapes, width, height, hoveredId, activeId, pointed, erasing, themeChanges]);
 
   // A removed canvas keeps its backing store until collected; pages come and go while scrolling.
   useEffect(
@@ -79,38 +91,53 @@ export const MarksLayer = memo(function MarksLayer(props: MarksLayerProps) {
     [],
   );
 
-  const markUnder = (event: MouseEvent) => {
+  // The topmost reachable mark under a window position: strokes lie over highlights and regions.
+  const markUnder = (event: MouseEvent): Annotation | null => {
+    const { props: current, shapes: drawn, strokes: inked } = latest.current;
     const box = canvasRef.current!.getBoundingClientRect();
     if (!(box.width > 0 && box.height > 0)) return null;
-    return markAt(shapes, toNormPoint(event.clientX, event.clientY, box));
+    const point = toNormPoint(event.clientX, event.clientY, box);
+    const stroke = markAt(inked, point);
+    if (stroke && reaches(current.tool, stroke)) return stroke;
+    return current.tool === "erase" ? markAt(drawn, point) : null;
   };
 
-  const follow = (event: PointerEvent) => {
-    const mark = markUnder(event);
-    if (mark?.id === under?.id) return;
-    setUnder(mark);
-    latest.current.onHover(mark?.id ?? null);
-  };
-
-  const leave = () => {
-    if (!under) return;
-    setUnder(null);
-    latest.current.onHover(null);
-  };
+  // Moves are followed on the frame, since the layer lets them through wherever no mark is reachable.
+  useLayoutEffect(() => {
+    const canvas = canvasRef.current!;
+    const frame = canvas.parentElement;
+    if (!frame) return;
+    const show = (mark: Annotation | null) => {
+      if (mark?.id === latest.current.under?.id) return;
+      setUnder(mark);
+      latest.current.props.onHover(mark?.id ?? null);
+    };
+    const follow = (event: PointerEvent) => {
+      // A drag that holds the pointer (a highlight or a region) passes over marks without hovering them.
+      if (frame.hasPointerCapture?.(event.pointerId)) return;
+      show(markUnder(event));
+    };
+    const leave = () => show(null);
+    frame.addEventListener("pointermove", follow, { passive: true });
+    frame.addEventListener("pointerleave", leave);
+    return () => {
+      frame.removeEventListener("pointermove", follow);
+      frame.removeEventListener("pointerleave", leave);
+    };
+  }, []);
 
   const click = (event: MouseEvent) => {
     const mark = markUnder(event);
-    if (mark) latest.current.onMarkClick(mark);
+    if (mark) latest.current.props.onMarkClick(mark);
   };
 
+  const interactive = erasing || pointed !== null;
   return (
     <canvas
       ref={canvasRef}
-      class={erasing ? (pointed ? "marks-layer interactive over-mark" : "marks-layer interactive") : "marks-layer"}
+      class={`marks-layer${interactive ? " interactive" : ""}${pointed ? " over-mark" : ""}`}
       title={pointed ? markTooltip(pointed) : undefined}
-      onPointerMove={erasing ? follow : undefined}
-      onPointerLeave={erasing ? leave : undefined}
-      onClick={erasing ? click : undefined}
+      onClick={interactive ? click : undefined}
     />
   );
 });

@@ -1,7 +1,7 @@
 // Shapes in drawing order, the mark under a point, and the tooltip of each kind.
 import { describe, expect, it } from "vitest";
 import type { Annotation } from "../../../store/annotation";
-import { markAt, markShapes, markTooltip } from "./markShapes";
+import { markAt, markShapes, markTooltip, strokeTargets } from "./markShapes";
 
 const mark = (fields: Partial<Annotation> & Pick<Annotation, "id" | "type">): Annotation => ({
   filePath: "/a.pdf",
@@ -52,7 +52,25 @@ describe("mark shapes", () => {
     { mark: mark({ id: "3", type: "highlight" }), tip: "Highlight" },
     { mark: mark({ id: "4", type: "region", note: "a table" }), tip: "a table" },
     { mark: mark({ id: "5", type: "region", selectedText: "not shown" }), tip: "Region" },
+    { mark: mark({ id: "6", type: "draw", note: "loop" }), tip: "loop" },
+    { mark: mark({ id: "7", type: "draw" }), tip: "Paint mark" },
   ])("tooltip $tip", ({ mark: shown, tip }) => {
     expect(markTooltip(shown)).toBe(tip);
+  });
+});
+
+describe("stroke targets", () => {
+  const older = mark({ id: "old", type: "draw", stroke: { points: [{ x: 0.2, y: 0.2 }, { x: 0.4, y: 0.3 }], width: 0.02 } });
+  const newer = mark({ id: "new", type: "draw", stroke: { points: [{ x: 0.3, y: 0.25 }, { x: 0.5, y: 0.25 }], width: 0.02 } });
+  const offPage = mark({ id: "off", type: "draw", stroke: { points: [{ x: 1.2, y: 0.2 }, { x: 1.4, y: 0.3 }], width: 0.02 } });
+  const targets = strokeTargets([older, region, newer, offPage]);
+
+  it.each([
+    { case: "the box reaches the stroke's width beyond its points", x: 0.185, y: 0.19, id: "old" },
+    { case: "where two boxes overlap the newer stroke answers", x: 0.35, y: 0.25, id: "new" },
+    { case: "the whole box answers, not only the ink", x: 0.22, y: 0.31, id: "old" },
+    { case: "a stroke wholly off the page answers nowhere, not even on the page's edge", x: 1, y: 0.25, id: null },
+  ])("$case", ({ x, y, id }) => {
+    expect(markAt(targets, { x, y })?.id ?? null).toBe(id);
   });
 });

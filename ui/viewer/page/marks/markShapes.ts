@@ -1,5 +1,6 @@
-// A page's highlights and regions as shapes in drawing order, and which mark lies under a point.
+// A page's highlights and regions as shapes in drawing order, where its strokes answer the pointer, and which mark lies under a point.
 import type { Annotation, NormPoint, NormRect } from "../../../store/annotation";
+import { strokeHitBox } from "../../../ink/hitBox";
 
 export interface MarkShape {
   mark: Annotation;
@@ -23,6 +24,16 @@ export function markShapes(marks: readonly Annotation[]): MarkShape[] {
   return shapes;
 }
 
+/** Where each stroke answers the pointer (its bounds grown by its width, kept on the page), newer strokes later. */
+export function strokeTargets(marks: readonly Annotation[]): { mark: Annotation; rect: NormRect }[] {
+  return marks.flatMap((mark) => {
+    if (mark.type !== "draw" || !mark.stroke) return [];
+    const rect = strokeHitBox(mark.stroke);
+    // A stroke lying wholly off the page answers nowhere.
+    return rect.width > 0 && rect.height > 0 ? [{ mark, rect }] : [];
+  });
+}
+
 function contains(rect: NormRect, point: NormPoint): boolean {
   const left = Math.min(rect.x, rect.x + rect.width);
   const top = Math.min(rect.y, rect.y + rect.height);
@@ -30,7 +41,7 @@ function contains(rect: NormRect, point: NormPoint): boolean {
 }
 
 /** The mark drawn topmost at `point` (the last shape containing it), or null. A region takes the pointer over its whole box. */
-export function markAt(shapes: readonly MarkShape[], point: NormPoint): Annotation | null {
+export function markAt(shapes: readonly { mark: Annotation; rect: NormRect }[], point: NormPoint): Annotation | null {
   for (let i = shapes.length - 1; i >= 0; i--) {
     if (contains(shapes[i].rect, point)) return shapes[i].mark;
   }
@@ -40,5 +51,6 @@ export function markAt(shapes: readonly MarkShape[], point: NormPoint): Annotati
 /** What the pointer's tooltip says over a mark. */
 export function markTooltip(mark: Annotation): string {
   if (mark.type === "highlight") return mark.note || mark.selectedText || "Highlight";
+  if (mark.type === "draw") return mark.note || "Paint mark";
   return mark.note || "Region";
 }
