@@ -1,6 +1,6 @@
 // Find in the document on big generated PDFs in the real app, each figure beside poppler's
-// pdftotext on the same file, measured in the same run: the background text pass, a search of
-// the indexed document, a first search before the text pass, and the longest frame meanwhile.
+// pdftotext on the same file, measured in the same run: a first search before the text pass, the
+// text pass itself, a search of the indexed document, and the longest frame meanwhile.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -25,31 +25,30 @@ function pdftotextMs(path: string, pages?: [number, number]): number {
   return median(times);
 }
 
-// Records the longest gap between animation frames, the text pass's end, and search times.
+// Records the longest gap between animation frames, when the text index was opened, and search times.
 const watch = `
-  const bench = (window.__find = { longest: 0, indexedMs: 0, indexedAt: 0, lastInput: 0, countedAt: 0, shownAt: 0, shownSelector: '.find-match.current', countedSelector: '.find-count[data-complete]' });
+  const bench = (window.__find = { longest: 0, openedAt: 0, lastInput: 0, countedAt: 0, completeAt: 0, shownAt: 0, shownSelector: '.find-match.current', countedSelector: '.find-count[data-complete]' });
   let last = performance.now();
   const frame = (now) => { bench.longest = Math.max(bench.longest, now - last); last = now; requestAnimationFrame(frame); };
   requestAnimationFrame(frame);
   const debug = console.debug;
   console.debug = (...args) => {
-    const done = /^\\[kest\\] text index complete: .* (\\d+) ms$/.exec(String(args[0]));
-    if (done) { bench.indexedMs = Number(done[1]); bench.indexedAt = performance.now(); bench.longestIndexing = bench.longest; }
-    if (/^\\[kest\\] text index started/.test(String(args[0]))) bench.longest = 0;
+    if (/^\\[kest\\] text index opening/.test(String(args[0]))) bench.openedAt = performance.now();
     debug.apply(console, args);
   };
-  document.addEventListener('input', () => { bench.lastInput = performance.now(); bench.countedAt = 0; bench.shownAt = 0; }, true);
+  document.addEventListener('input', () => { bench.lastInput = performance.now(); bench.countedAt = 0; bench.completeAt = 0; bench.shownAt = 0; }, true);
   new MutationObserver(() => {
     if (!bench.countedAt && document.querySelector(bench.countedSelector)) bench.countedAt = performance.now();
+    if (!bench.completeAt && document.querySelector('.find-count[data-complete]')) bench.completeAt = performance.now();
     if (!bench.shownAt && document.querySelector(bench.shownSelector)) bench.shownAt = performance.now();
   }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-complete', 'data-query', 'class'] });`;
 
 interface Watched {
   longest: number;
-  longestIndexing: number;
-  indexedMs: number;
+  openedAt: number;
   lastInput: number;
   countedAt: number;
+  completeAt: number;
   shownAt: number;
 }
 
@@ -69,8 +68,11 @@ for (const pages of sizes) {
   report("pdftotext, whole file (floor)", whole, "ms", work);
   report("pdftotext, pages 1–21 (floor)", twenty, "ms", work);
 
-  // A first search before any text pass: a new profile, the query pasted as soon as the field is there.
-  let kest = await Kest.launch(newProfile());
+  // A new profile: nothing of the file is indexed. The query is pasted as soon as the field is
+  // there, which opens the text index (unless its timer after the opening came first); the same
+  // search then follows the text pass to its end.
+  const profile = newProfile();
+  let kest = await Kest.launch(profile);
   try {
     await kest.execute(watch);
     await openThroughDialog(kest, path);
@@ -85,35 +87,33 @@ for (const pages of sizes) {
     await kest.waitFor("window.__find.shownAt > 0", 120_000);
     const first = await watched(kest);
     const firstMs = first.shownAt - first.lastInput;
-    report("first search before indexing → match shown", firstMs, "ms", `page 21 of ${work}`);
+    const openedBefore = first.openedAt > 0 && first.openedAt < first.lastInput;
+    report(
+      "first search before indexing → match shown",
+      firstMs,
+      "ms",
+      `page 21 of ${work}${openedBefore ? `; the index opened ${Math.round(first.lastInput - first.openedAt)} ms before the key` : ""}`,
+    );
     report("  ratio to pdftotext on those pages (≤ 2)", firstMs / twenty, "×", work);
     report("  longest frame while searching", first.longest, "ms", work);
-  } finally {
-    await kest.quit();
-  }
 
-  // The background text pass after opening, with nothing else going on, to its end.
-  const profile = newProfile();
-  kest = await Kest.launch(profile);
-  try {
-    await kest.execute(watch);
-    await openThroughDialog(kest, path);
-    await kest.waitFor("window.__find.indexedMs > 0", 900_000);
+    await resetLongest(kest);
+    await kest.waitFor("window.__find.completeAt > 0", 900_000);
     const pass = await watched(kest);
-    report("background text pass, whole file", pass.indexedMs, "ms", work);
-    report("  ratio to pdftotext on the whole file (≤ 1.2)", pass.indexedMs / whole, "×", work);
-    report("  longest frame while indexing", pass.longestIndexing, "ms", work);
+    const passMs = pass.completeAt - Math.min(pass.openedAt, pass.lastInput);
+    report("text pass, whole file: index opened → every page counted", passMs, "ms", work);
+    report("  ratio to pdftotext on the whole file (≤ 1.2)", passMs / whole, "×", work);
+    report("  longest frame while indexing", pass.longest, "ms", work);
 
     // A search of the indexed document in the next run, from the last key to the total count.
     kest = await kest.restart();
     await kest.execute(watch);
     await openThroughDialog(kest, path);
     await kest.waitFor("document.querySelector('.pdf-text-layer span')", 120_000);
-    await kest.waitFor("window.__find.indexedMs >= 0 && window.__find.indexedAt > 0", 120_000);
     await openFind(kest);
     const runs: number[] = [];
     let longest = 0;
-    for (const query of ["fox", "lazy dog", "page 1999, line 16"]) {
+    for (const query of ["fox", "brown fox", `page ${pages - 1}, line 16`]) {
       kest.keys("ctrl+a", "BackSpace");
       await resetLongest(kest);
       await kest.execute(`window.__find.countedSelector = arguments[0]`, `.find-count[data-complete][data-query="${query}"]`);

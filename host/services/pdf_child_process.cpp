@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/prctl.h>
@@ -86,7 +87,7 @@ std::array<Limit, 5> limits_for(const PdfChildLimits& limits, std::uint64_t memo
 // of the process would never see released.
 [[noreturn]] void become_writer(const char* program, char* const* argv,
                                 const std::array<int, pdf_child::kDescriptorCount>& sources,
-                                const std::array<Limit, 5>& limits, pid_t host) {
+                                const std::array<Limit, 5>& limits, bool background, pid_t host) {
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -98,6 +99,10 @@ std::array<Limit, 5> limits_for(const PdfChildLimits& limits, std::uint64_t memo
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != host) ::_exit(126);
   ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+  if (background) {
+    sched_param batch{};
+    ::sched_setscheduler(0, SCHED_BATCH, &batch);
+  }
 
   // Every source moves above the target numbers first, so that placing one
   // descriptor never overwrites a source still to be placed.
@@ -192,13 +197,17 @@ Result<std::uint64_t> outcome(int status, const PdfChildCommand& command, std::u
 
 }  // namespace
 
-std::optional<fs::path> find_pdf_writer(const fs::path& executable) {
+std::optional<fs::path> find_helper_program(const fs::path& executable, const char* name,
+                                            const char* install_path) {
   const fs::path folder = executable.parent_path();
-  for (const fs::path& candidate :
-       {folder / kPdfWriterProgram, (folder / KEST_PDF_WRITER_INSTALL_PATH).lexically_normal()}) {
+  for (const fs::path& candidate : {folder / name, (folder / install_path).lexically_normal()}) {
     if (::access(candidate.c_str(), X_OK) == 0 && fs::is_regular_file(candidate)) return candidate;
   }
   return std::nullopt;
+}
+
+std::optional<fs::path> find_pdf_writer(const fs::path& executable) {
+  return find_helper_program(executable, kPdfWriterProgram, KEST_PDF_WRITER_INSTALL_PATH);
 }
 
 std::optional<fs::path> running_executable() {
@@ -232,7 +241,7 @@ Result<std::uint64_t> run_pdf_child(const PdfChildCommand& command, const PdfChi
 
   const pid_t pid = ::fork();
   if (pid < 0) return fail("the PDF writer could not start: " + system_text(errno));
-  if (pid == 0) become_writer(argv[0], argv.data(), sources, limits, host);
+  if (pid == 0) become_writer(argv[0], argv.data(), sources, limits, command.limits.background, host);
 
   UniqueFd pidfd(pidfd_open(pid));
   const int watch_error = errno;
@@ -244,6 +253,30 @@ Result<std::uint64_t> run_pdf_child(const PdfChildCommand& command, const PdfChi
   if (!finished) return stopped("it took longer than " + duration_text(command.limits.wall_time));
   if (!status) return stopped("its end went unseen");
   return outcome(*status, command, memory, *report.value(), files.output);
+}
+
+Result<pid_t> start_pdf_child(const PdfChildCommand& command, const std::array<int, 5>& descriptors,
+                              std::uint64_t document_size) {
+  const std::string program = command.program.filename().string();
+  if (::access(command.program.c_str(), X_OK) != 0) {
+    return fail(program + " is missing: " + command.program.string());
+  }
+  std::vector<std::string> words{command.program.string()};
+  words.insert(words.end(), command.arguments.begin(), command.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const auto limits = limits_for(command.limits, memory_limit(command.limits, document_size));
+  const pid_t host = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid < 0) return fail(program + " could not start: " + system_text(errno));
+  if (pid == 0) become_writer(argv[0], argv.data(), descriptors, limits, command.limits.background, host);
+  return pid;
+}
+
+void stop_pdf_child(pid_t pid) {
+  ::kill(pid, SIGKILL);  // not yet reaped, so the number is still this child's
+  reap(pid);
 }
 
 }  // namespace kest

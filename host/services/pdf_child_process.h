@@ -2,6 +2,9 @@
 // hostile document can crash, hang or exhaust only that process, never the host.
 #pragma once
 
+#include <sys/types.h>
+
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +24,9 @@ struct PdfChildLimits {
   std::chrono::seconds cpu_time{60};
   // Waiting, sleeping or blocked: the host stops the process after this long.
   std::chrono::milliseconds wall_time{std::chrono::seconds(90)};
+  // Background work: scheduled as a batch job, so that it never preempts the interface's
+  // threads (drawing, typing) yet gets its fair share of the processor when they are idle.
+  bool background = false;
 };
 
 struct PdfChildCommand {
@@ -34,6 +40,11 @@ inline constexpr const char* kPdfWriterProgram = "kest-pdf-writer";
 // The writer's program for the binary at `executable`: beside it in a build
 // tree, or where installation puts it relative to the binary's folder.
 std::optional<std::filesystem::path> find_pdf_writer(const std::filesystem::path& executable);
+
+// A helper program `name` for the binary at `executable`: beside it in a build tree, or at
+// `install_path` relative to the binary's folder.
+std::optional<std::filesystem::path> find_helper_program(const std::filesystem::path& executable,
+                                                         const char* name, const char* install_path);
 
 // The running binary, as the kernel knows it.
 std::optional<std::filesystem::path> running_executable();
@@ -50,5 +61,14 @@ struct PdfChildFiles {
 // refusals come back as its error text; a crash, a signal, a limit or the wall
 // clock become "the PDF writer stopped: …". Blocks: call it from a task.
 Result<std::uint64_t> run_pdf_child(const PdfChildCommand& command, const PdfChildFiles& files);
+
+// Starts `command` under its limits with `descriptors` placed at 0 to 4 and every other
+// descriptor closed; the caller watches and reaps the process, and applies its own wall clock
+// (the limits' wall_time does not apply). For long-lived helpers that talk over pipes.
+Result<pid_t> start_pdf_child(const PdfChildCommand& command, const std::array<int, 5>& descriptors,
+                              std::uint64_t document_size);
+
+// Kills and reaps a process from start_pdf_child.
+void stop_pdf_child(pid_t pid);
 
 }  // namespace kest

@@ -1,10 +1,14 @@
 // Two tables beside the marks: one row per indexed file version, one per page of text.
 #include "services/text_index_store.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+
+#include "services/identity/file_fingerprint.h"
+#include "services/pdf_child_files.h"
 
 namespace kest {
 
@@ -59,15 +63,15 @@ void bind_text(sqlite3_stmt* statement, int index, const std::string& text) {
 }  // namespace
 
 Result<TextIndexKey> text_index_key(const fs::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    return fail("cannot read the file's details: " + path.string() + ": " +
-                std::generic_category().message(errno));
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) {
+    return fail("cannot read " + path.string() + ": " + std::generic_category().message(errno));
   }
-  const auto mtime_ns = static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL +
-                        info.st_mtim.tv_nsec;
-  return TextIndexKey{path.string() + "\n" + std::to_string(static_cast<long long>(info.st_size)) +
-                          "\n" + std::to_string(mtime_ns),
+  auto fingerprint = fingerprint_of(file.get());
+  if (!fingerprint) return fail(fingerprint.error());
+  // The content alone: the same file copied, moved or touched keeps its text.
+  return TextIndexKey{"sha256:" + fingerprint.value().sha256 + ":" +
+                          std::to_string(fingerprint.value().version.size),
                       path.string()};
 }
 

@@ -17,14 +17,14 @@ namespace kest {
 
 // Which file, in which state, some stored text belongs to.
 struct TextIndexKey {
-  // Names the file's content: the same key means the same text. Today the path, size and
-  // modification time; content fingerprints, once the host computes them, belong here instead.
+  // Names the file's content by its fingerprint: the same key means the same text, wherever
+  // the file is and whenever it was touched.
   std::string content;
   // Where the file is: a new version of a path replaces the old one's text.
   std::string path;
 };
 
-// The key of the file at `path` as it is on disk now.
+// The key of the file at `path` as it is on disk now (reads the whole file).
 Result<TextIndexKey> text_index_key(const std::filesystem::path& path);
 
 class TextIndexStore {

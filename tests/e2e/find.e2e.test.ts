@@ -99,6 +99,7 @@ describe("find in the document", () => {
   it.each([
     ["without its accents or case", "CREME", "creme"],
     ["across a hyphenated line end", "hyphenation", "hyphenation"],
+    ["typed with the hyphen that broke it at the line end", "hyphen-ation", "hyphen-ation"],
     ["with any white space between words", "cafe   creme", "cafe creme"],
   ])("finds a word %s", async (_, typed) => {
     retype(kest, typed);

@@ -1,27 +1,33 @@
-// The host's text index of the open document: page text stored once, searched in the host.
+// The host's text index of the open document: the host extracts every page's text once (in its
+// own extractor process), keeps it in the database, and searches it.
 //
-// textIndex.open {path, pageCount, foldVersion} -> {index, stored}: the index of the file as it
-// is on disk now (a changed file starts empty), and the pages already stored.
-// textIndex.store {index, pages: [[page, text], ...]} -> null
-// textIndex.search {index, query} -> {matches: [[page, count], ...]} for every stored page
-// holding the (folded) query, in page order. Calls are answered in the order they were made.
+// textIndex.open {path, pageCount} -> {index, complete}: the index of the file's content; the
+// host starts extracting the pages it lacks.
+// textIndex.search {index, query, from, after} -> {matches, pages, next, complete}: the pages
+// that got their text since the `after`-th one (all with text for 0) as [first, last] runs,
+// [page, count] for those holding the (folded) query, and the `after` of the next call; when no
+// page has come since, the answer waits for the next ones. Pages from `from` on are extracted
+// first.
 import { invoke } from "./bridge";
 
 export interface OpenedTextIndex {
   index: number;
-  stored: number[];
+  complete: boolean;
+}
+
+export interface SearchAnswer {
+  matches: Array<[number, number]>;
+  pages: Array<[number, number]>;
+  next: number;
+  complete: boolean;
 }
 
 export const textIndex = {
-  open(path: string, pageCount: number, foldVersion: number): Promise<OpenedTextIndex> {
-    return invoke("textIndex", "open", { path, pageCount, foldVersion });
+  open(path: string, pageCount: number): Promise<OpenedTextIndex> {
+    return invoke("textIndex", "open", { path, pageCount });
   },
-  store(index: number, pages: Array<[number, string]>): Promise<null> {
-    return invoke("textIndex", "store", { index, pages });
-  },
-  async search(index: number, query: string): Promise<Array<[number, number]>> {
-    const answer = await invoke<{ matches: Array<[number, number]> }>("textIndex", "search", { index, query });
-    return answer.matches;
+  search(index: number, query: string, from: number, after: number): Promise<SearchAnswer> {
+    return invoke("textIndex", "search", { index, query, from, after });
   },
 };
 

@@ -302,7 +302,6 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
           pages &&
           showingCurrent.current && (
             <FindBar
-              fileData={fileData}
               filePath={filePath}
               pageCount={pages.length}
               currentPage={currentPage}

@@ -6,12 +6,9 @@ import type { ToolMode } from "../../app/tools";
 import { textIndex } from "../../host/textIndex";
 import { DocumentSearch, type SearchView } from "./documentSearch";
 import type { FindHighlights } from "./findHighlights";
-import { openPageTextSource } from "./pageText";
-import { TextIndexer } from "./textIndexer";
 import "./find.css";
 
 export interface FindBarProps {
-  fileData: Uint8Array;
   filePath: string;
   pageCount: number;
   /** The page a new search starts from. */
@@ -21,7 +18,7 @@ export interface FindBarProps {
   tool: ToolMode;
 }
 
-/** The text pass waits this long after a document opens, so that its first pages draw first. */
+/** The host's text pass starts this long after a document opens (or at the first search), so that its first pages draw first. */
 const indexingDelayMs = 1500;
 
 const isTyping = (target: EventTarget | null) =>
@@ -29,11 +26,12 @@ const isTyping = (target: EventTarget | null) =>
 
 export function countLabel(view: SearchView): string {
   if (!view.active) return "";
+  if (view.error !== null) return "Cannot search";
   if (view.complete && view.total === 0) return "No matches";
   return `${view.current ?? "…"} / ${view.total}`;
 }
 
-export function FindBar({ fileData, filePath, pageCount, currentPage, goToPage, highlights, tool }: FindBarProps) {
+export function FindBar({ filePath, pageCount, currentPage, goToPage, highlights, tool }: FindBarProps) {
   const [open, setOpen] = useState(false);
   const [text, setText] = useState("");
   const [view, setView] = useState<SearchView | null>(null);
@@ -43,31 +41,39 @@ export function FindBar({ fileData, filePath, pageCount, currentPage, goToPage, 
   latest.current = { currentPage, goToPage, tool, open, text };
 
   useEffect(() => {
-    const indexer = new TextIndexer(textIndex, () => openPageTextSource(fileData), filePath, pageCount);
-    let frame = 0;
+    let opening: Promise<number> | null = null;
+    const index = () => {
+      if (!opening) {
+        console.debug(`[kest] text index opening: ${pageCount} pages`);
+        opening = textIndex.open(filePath, pageCount).then((opened) => opened.index);
+      }
+      return opening;
+    };
     const search = new DocumentSearch({
-      indexer,
       host: textIndex,
+      index,
       highlights,
       pageCount,
       goToPage: (page) => latest.current.goToPage(page),
-      // Counts arrive page by page; the field shows them once a frame.
-      onChange: () => {
-        cancelAnimationFrame(frame);
-        frame = requestAnimationFrame(() => setView(search.view()));
-      },
+      // At once, not on the next frame: a frame that draws pages must not hold the count back.
+      onChange: () => setView(search.view()),
     });
     searchRef.current = search;
     setView(null);
-    const timer = setTimeout(() => indexer.start(), indexingDelayMs);
+    const timer = setTimeout(
+      () =>
+        index().catch((error: unknown) => {
+          // Search tells the reader when it is tried; the text pass itself only loses its head start.
+          console.warn("[kest] the text index could not be opened:", error instanceof Error ? error.message : error);
+        }),
+      indexingDelayMs,
+    );
     return () => {
       clearTimeout(timer);
-      cancelAnimationFrame(frame);
-      indexer.stop();
       search.close();
       searchRef.current = null;
     };
-  }, [fileData, filePath, pageCount, highlights]);
+  }, [filePath, pageCount, highlights]);
 
   const openField = () => {
     setOpen(true);
@@ -154,7 +160,8 @@ export function FindBar({ fileData, filePath, pageCount, currentPage, goToPage, 
           onKeyDown={onFieldKeyDown}
         />
         <span
-          class={label === "No matches" ? "find-count none" : "find-count"}
+          class={label === "No matches" || view?.error ? "find-count none" : "find-count"}
+          title={view?.error ?? undefined}
           data-complete={view?.complete ? "" : undefined}
           data-query={view?.query}
           aria-live="polite"

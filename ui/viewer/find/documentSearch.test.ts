@@ -1,87 +1,70 @@
 import { describe, expect, it, vi } from "vitest";
+import type { SearchAnswer } from "../../host/textIndex";
 import { DocumentSearch } from "./documentSearch";
 import { FindHighlights } from "./findHighlights";
-import type { PageListener, TextIndexer } from "./textIndexer";
 
-/** An indexer whose pages arrive when the test says; `inHost` pages are answered by `hostCounts`. */
-function setUp(options: { pageCount: number; inHost?: number[]; waiting?: Array<[number, string]>; hostCounts?: Array<[number, number]> }) {
-  const listeners = new Set<PageListener>();
-  const indexer = {
-    complete: false,
-    snapshot: () => ({ index: 1, inHost: new Set(options.inHost ?? []), waiting: new Map(options.waiting ?? []) }),
-    onPage: (listener: PageListener) => {
-      listeners.add(listener);
-      return () => listeners.delete(listener);
-    },
-    prioritize: vi.fn(),
-    start: vi.fn(),
+/** A host whose answers the test gives, one per search call, in the order the calls came. */
+function setUp(pageCount: number) {
+  const calls: Array<{ query: string; from: number; after: number; answer: (value: SearchAnswer) => void; fail: (error: Error) => void }> = [];
+  const host = {
+    search: vi.fn(
+      (_index: number, query: string, from: number, after: number) =>
+        new Promise<SearchAnswer>((answer, fail) => calls.push({ query, from, after, answer, fail })),
+    ),
   };
-  let answer: (counts: Array<[number, number]>) => void = () => {};
-  const host = { search: vi.fn(() => new Promise<Array<[number, number]>>((resolve) => (answer = resolve))) };
   const highlights = new FindHighlights();
   const goToPage = vi.fn();
-  const search = new DocumentSearch({
-    indexer: indexer as unknown as TextIndexer,
-    host,
-    highlights,
-    pageCount: options.pageCount,
-    goToPage,
-    onChange: () => {},
-  });
-  const extract = (page: number, folded: string) => listeners.forEach((listener) => listener(page, folded));
-  const hostAnswers = async () => {
-    answer(options.hostCounts ?? []);
-    await Promise.resolve();
-    await Promise.resolve();
+  const search = new DocumentSearch({ host, index: () => Promise.resolve(7), highlights, pageCount, goToPage, onChange: () => {} });
+  const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+  /** Answers the latest call with `pages` counted and `matches` among them. */
+  const answer = async (pages: Array<[number, number]>, matches: Array<[number, number]>, next: number, complete: boolean) => {
+    await settle();
+    calls.at(-1)!.answer({ pages, matches, next, complete });
+    await settle();
   };
-  return { search, indexer, host, highlights, goToPage, extract, hostAnswers, listeners };
+  return { search, host, highlights, goToPage, calls, answer, settle };
 }
 
 describe("DocumentSearch", () => {
-  it("counts stored pages in the host and the rest as the text pass reaches them", async () => {
-    const { search, indexer, host, extract, hostAnswers, goToPage } = setUp({
-      pageCount: 4,
-      inHost: [1, 2],
-      waiting: [[3, "a zebra"]],
-      hostCounts: [[2, 2]],
-    });
-    search.search("Zebra", 1);
-    expect(host.search).toHaveBeenCalledWith(1, "zebra");
-    expect(indexer.prioritize).toHaveBeenCalledWith(1);
-    // Page 3 is counted, but pages 1 and 2 are still with the host: no match is certain yet.
-    expect(search.view()).toMatchObject({ total: 1, current: null, complete: false });
-    await hostAnswers();
-    expect(search.view()).toMatchObject({ total: 3, current: 1, complete: false });
-    expect(goToPage).toHaveBeenLastCalledWith(2);
-    extract(4, "zebra zebra");
-    expect(search.view()).toMatchObject({ total: 5, current: 1, complete: true });
-  });
-
-  it("starts from the current page, and a new query drops the old one's late answers", async () => {
-    const { search, extract, hostAnswers, listeners } = setUp({ pageCount: 3, hostCounts: [[1, 9]] });
-    search.search("fox", 2);
-    search.search("wolf", 2);
-    expect(listeners.size).toBe(1);
-    extract(1, "wolf");
-    extract(2, "none");
-    extract(3, "wolf fox");
-    await hostAnswers();
-    expect(search.view()).toMatchObject({ total: 2, current: 1, complete: true });
-    // From page 2 the order is page 3, then round to page 1, then back to page 3.
+  it("counts the pages the host has, then follows it as more pages get their text", async () => {
+    const { search, host, goToPage, answer, calls } = setUp(4);
+    search.search("Zebra", 3);
+    await answer([[1, 2]], [[2, 2]], 2, false);
+    expect(host.search).toHaveBeenCalledWith(7, "zebra", 3, 0);
+    // Pages 3 and 4 come first in this search's order: no match is certain yet.
+    expect(search.view()).toMatchObject({ total: 2, current: null, complete: false });
+    expect(goToPage).not.toHaveBeenCalled();
+    expect(calls.at(-1)).toMatchObject({ after: 2, from: 3 });
+    await answer([[3, 4]], [[4, 1]], 4, true);
+    expect(search.view()).toMatchObject({ total: 3, current: 1, complete: true });
+    expect(goToPage).toHaveBeenLastCalledWith(4);
+    // From page 3 the order is page 4, then round to page 2's two matches.
     search.next();
     expect(search.view().current).toBe(2);
-    search.next();
-    expect(search.view().current).toBe(1);
+    expect(goToPage).toHaveBeenLastCalledWith(2);
   });
 
-  it("says there is nothing once every page is counted without a match, and clears on an empty query", () => {
-    const { search, extract, highlights } = setUp({ pageCount: 2 });
+  it("drops an old query's late answers, and says when nothing matched", async () => {
+    const { search, calls, answer, settle } = setUp(2);
+    search.search("fox", 1);
+    await settle();
+    const old = calls[0]!;
     search.search("okapi", 1);
-    extract(1, "zebra");
-    extract(2, "lion");
-    expect(search.view()).toMatchObject({ total: 0, current: null, complete: true, active: true });
+    old.answer({ pages: [[1, 2]], matches: [[1, 9]], next: 2, complete: true });
+    await answer([[1, 2]], [], 2, true);
+    expect(search.view()).toMatchObject({ query: "okapi", total: 0, current: null, complete: true, active: true });
+    expect(calls).toHaveLength(2);
+  });
+
+  it("tells why a search failed, and clears on an empty query", async () => {
+    const { search, calls, highlights, settle } = setUp(2);
+    search.search("lion", 1);
+    await settle();
+    calls[0]!.fail(new Error("text index 7 is not open"));
+    await settle();
+    expect(search.view()).toMatchObject({ error: "text index 7 is not open", complete: false });
     search.search("  ", 1);
-    expect(search.view().active).toBe(false);
+    expect(search.view()).toMatchObject({ active: false, error: null });
     expect(highlights.forPage(1).query).toBe("");
   });
 });

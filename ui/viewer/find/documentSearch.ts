@@ -1,11 +1,10 @@
-// One search of the open document at a time: stored pages counted by the host in one call, the
-// others as the text pass reaches them (it goes first to where the search starts), the current
-// match moved through them in order, and the pages told what to show.
+// One search of the open document at a time: the host counts the matches on every page with text
+// and answers again as more pages get theirs (it extracts from where the search starts first);
+// the current match moves through them in order, and the pages are told what to show.
 import type { TextIndexHost } from "../../host/textIndex";
 import type { FindHighlights } from "./findHighlights";
-import { foldQuery, matchStarts } from "./foldText";
+import { foldQuery } from "./foldText";
 import { FindResults, type MatchPosition } from "./findResults";
-import type { TextIndexer } from "./textIndexer";
 
 export interface SearchView {
   /** The query as matched (folded). */
@@ -18,13 +17,16 @@ export interface SearchView {
   complete: boolean;
   /** A query is being searched (it may have finished). */
   active: boolean;
+  /** Why the search could not go on, when it could not. */
+  error: string | null;
 }
 
 type Move = "first" | "next" | "previous";
 
 export interface DocumentSearchDeps {
-  indexer: TextIndexer;
   host: Pick<TextIndexHost, "search">;
+  /** The host's index of the open document, opened on first need. */
+  index: () => Promise<number>;
   highlights: FindHighlights;
   pageCount: number;
   /** Brings a page into view; the page itself then scrolls to its current match. */
@@ -38,7 +40,7 @@ export class DocumentSearch {
   private results: FindResults | null = null;
   private current: MatchPosition | null = null;
   private pending: Move | null = null;
-  private stopListening: (() => void) | null = null;
+  private error: string | null = null;
 
   constructor(private readonly deps: DocumentSearchDeps) {}
 
@@ -50,17 +52,17 @@ export class DocumentSearch {
       current: results && this.current ? results.ordinal(this.current) : null,
       complete: results?.complete ?? false,
       active: results !== null,
+      error: this.error,
     };
   }
 
   /** Searches `text` from `startPage` on; whatever was searched before is dropped. */
   search(text: string, startPage: number): void {
     const generation = ++this.generation;
-    this.stopListening?.();
-    this.stopListening = null;
-    const { indexer, host, highlights, pageCount } = this.deps;
+    const { highlights, pageCount } = this.deps;
     this.query = foldQuery(text);
     this.current = null;
+    this.error = null;
     if (this.query === "") {
       this.results = null;
       this.pending = null;
@@ -68,32 +70,11 @@ export class DocumentSearch {
       this.deps.onChange();
       return;
     }
-    const query = this.query;
     const results = (this.results = new FindResults(pageCount, startPage));
     this.pending = "first";
-    highlights.show(query, null);
-
-    const snapshot = indexer.snapshot();
-    for (const [page, folded] of snapshot.waiting) results.setCount(page, matchStarts(folded, query).length);
-    this.stopListening = indexer.onPage((page, folded) => {
-      if (generation === this.generation && results.setCount(page, matchStarts(folded, query).length)) this.progress();
-    });
-    if (!indexer.complete) {
-      indexer.prioritize(startPage);
-      indexer.start();
-    }
-    if (snapshot.index !== null && snapshot.inHost.size > 0) {
-      host.search(snapshot.index, query).then(
-        (matches) => {
-          if (generation !== this.generation) return;
-          const counts = new Map(matches);
-          for (const page of snapshot.inHost) results.setCount(page, counts.get(page) ?? 0);
-          this.progress();
-        },
-        (error: unknown) => console.warn("[kest] the search failed:", error instanceof Error ? error.message : error),
-      );
-    }
-    this.progress();
+    highlights.show(this.query, null);
+    this.deps.onChange();
+    void this.follow(generation, this.query, results, startPage);
   }
 
   next(): void {
@@ -113,6 +94,30 @@ export class DocumentSearch {
     this.search("", 1);
   }
 
+  /** Takes the host's answers for one query until every page is counted or a newer query starts. */
+  private async follow(generation: number, query: string, results: FindResults, from: number): Promise<void> {
+    const current = () => generation === this.generation;
+    try {
+      const index = await this.deps.index();
+      for (let after = 0; current(); ) {
+        const answer = await this.deps.host.search(index, query, from, after);
+        if (!current()) return;
+        const counts = new Map(answer.matches);
+        for (const [first, last] of answer.pages) {
+          for (let page = first; page <= last; page++) results.setCount(page, counts.get(page) ?? 0);
+        }
+        this.progress();
+        if (answer.complete) return;
+        after = answer.next;
+      }
+    } catch (error) {
+      if (!current()) return;
+      this.error = error instanceof Error ? error.message : String(error);
+      console.warn("[kest] the search failed:", this.error);
+      this.deps.onChange();
+    }
+  }
+
   private move(direction: "next" | "previous"): void {
     if (!this.results) return;
     // Before the first match is known, asking for the next one still means the first.
@@ -122,6 +127,7 @@ export class DocumentSearch {
 
   private progress(): void {
     const results = this.results;
+    let goTo: number | null = null;
     if (results && this.pending) {
       const target =
         this.pending === "first" || !this.current
@@ -133,9 +139,11 @@ export class DocumentSearch {
         this.pending = null;
         this.current = target;
         this.deps.highlights.show(this.query, target, true);
-        if (!this.deps.highlights.isLive(target.page)) this.deps.goToPage(target.page);
+        if (!this.deps.highlights.isLive(target.page)) goTo = target.page;
       } else if (results.complete) this.pending = null;
     }
+    // The count first: moving the view may draw pages, which must not hold it back.
     this.deps.onChange();
+    if (goTo !== null) this.deps.goToPage(goTo);
   }
 }

@@ -1,13 +1,16 @@
 // Text folded for matching: case, diacritics and compatibility forms dropped, white space runs
-// made one space, and a word hyphenated at a line end joined again. A page's stored text and
-// the query are folded alike, so that finding is a plain substring scan, in the host or here.
+// made one space, and a word hyphenated at a line end joined again. The host folds the text it
+// extracts by the same rules (host/services/text_extraction/text_folding.cpp, whose version
+// must rise with any change here), and the query is folded alike, so that finding is a plain
+// scan, in the host or here.
 import { isWhitespaceUnit } from "../highlight/whitespace";
 
 /**
- * Stored text is tagged with this; a change to the rules below must raise it, so that text
- * folded the old way is extracted again.
+ * Stands where a hyphen ended a line after a letter: it matches a hyphen of the query, or
+ * nothing, so "hyphen-" + line end + "ation" is found as "hyphenation" and as "hyphen-ation".
+ * A real soft hyphen is invisible and never kept, so the mark cannot come from the text itself.
  */
-export const foldVersion = 1;
+export const lineEndHyphen = "\u00ad";
 
 /** A page's text in content order: the text of a run, or the end of a line. */
 export type TextPiece = string | typeof lineEnd;
@@ -78,11 +81,8 @@ export function foldPieces(pieces: readonly TextPiece[], mapped = false): Folded
     } else if (last >= 1 && isHyphen(text.charCodeAt(last))) {
       const before = text[last - 1]!;
       if (letter.test(before)) {
-        // "hyphen-" + line end + "ation" reads "hyphenation".
-        text = text.slice(0, last);
-        map?.piece.pop();
-        map?.start.pop();
-        map?.end.pop();
+        // "hyphen-" + line end + "ation" reads "hyphenation", or "well-known" split at its hyphen.
+        text = text.slice(0, last) + lineEndHyphen;
         spacePending = false;
       } else if (digit.test(before)) {
         // "1990-" + line end + "2000" keeps its dash but no space.
@@ -129,10 +129,40 @@ export function foldQuery(query: string): string {
   return foldPieces([query]).text;
 }
 
-/** Start offsets of `query` in `text`, leftmost first, never overlapping (as the host counts them). */
-export function matchStarts(text: string, query: string): number[] {
-  const starts: number[] = [];
-  if (query === "") return starts;
-  for (let at = text.indexOf(query); at >= 0; at = text.indexOf(query, at + query.length)) starts.push(at);
-  return starts;
+/** Where a match of `query` starting at `start` ends in `text` (exclusive), or -1. */
+function matchEnd(text: string, start: number, query: string): number {
+  let at = start;
+  for (let i = 0; i < query.length; ) {
+    if (text[at] === lineEndHyphen) {
+      if (query[i] === "-") i++;
+      // A match never starts on a mark it skips.
+      else if (at === start) return -1;
+      at++;
+      continue;
+    }
+    if (at >= text.length || text[at] !== query[i]) return -1;
+    at++;
+    i++;
+  }
+  return at;
+}
+
+/** [start, end) of each match of `query` in `text`, leftmost first, never overlapping (as the host counts them). */
+export function matchSpans(text: string, query: string): Array<[number, number]> {
+  const spans: Array<[number, number]> = [];
+  if (query === "") return spans;
+  const anyStart = query[0] === "-";
+  for (let at = 0; at < text.length; ) {
+    if (!anyStart) {
+      at = text.indexOf(query[0]!, at);
+      if (at < 0) break;
+    }
+    const end = matchEnd(text, at, query);
+    if (end < 0) at++;
+    else {
+      spans.push([at, end]);
+      at = end;
+    }
+  }
+  return spans;
 }

@@ -4,7 +4,7 @@ import type { NormRect } from "../../store/annotation";
 import { mergeLineRects } from "../highlight/mergeLineRects";
 import { trimWhitespace, wordBoundsAt } from "../highlight/whitespace";
 import { toNormRect, type Box } from "../page/frameCoordinates";
-import { foldPieces, matchStarts } from "./foldText";
+import { foldPieces, matchSpans } from "./foldText";
 import { piecesOfTextLayer } from "./pageText";
 
 /** One range per match of `query` in the text layer, in content order. */
@@ -12,8 +12,8 @@ export function matchRanges(textLayer: Element, query: string): Range[] {
   if (query === "") return [];
   const { pieces, nodes } = piecesOfTextLayer(textLayer);
   const { text, map } = foldPieces(pieces, true);
-  return matchStarts(text, query).map((start) => {
-    const last = start + query.length - 1;
+  return matchSpans(text, query).map(([start, end]) => {
+    const last = end - 1;
     const range = textLayer.ownerDocument.createRange();
     range.setStart(nodes[map!.piece[start]!]!, map!.start[start]!);
     range.setEnd(nodes[map!.piece[last]!]!, map!.end[last]!);
