@@ -1,20 +1,17 @@
 // Ink on a page in the real web view: per pointer move while drawing over 30, 300 and 1,000 stored
-// strokes, Kest's paint layer beside a full repaint of every stroke; and opening a 40-megapixel PNG.
-import { statSync } from "node:fs";
+// strokes, Kest's paint layer beside a full repaint of every stroke. (Opening a large picture: bench/picture.)
 import { join } from "node:path";
 import { writeTextPdf } from "../../tests/e2e/fixtures/pdf";
 import { selectTool, wavyDrag } from "../../tests/e2e/support/ink";
 import { Kest } from "../../tests/e2e/support/kest";
 import { boxOf, openThroughDialog } from "../../tests/e2e/support/page";
 import { median, report } from "../support/report";
-import { inkMarks, saveStatement, storedRows, writePhotoPng, type InkMark } from "./inkInputs";
+import { inkMarks, saveStatement, storedRows, type InkMark } from "./inkInputs";
 import {
   fullRepaintTimes,
   insertRows,
   layerScriptTimes,
-  noteOpenClick,
   notePointerId,
-  openedToFirstPaint,
   removeFullRepaintCanvas,
 } from "./pageScripts";
 
@@ -24,7 +21,6 @@ const pointsEach = 200;
 const moves = small ? 60 : 200;
 const movesPerBlock = 10;
 const fullRepaintSamples = small ? 8 : 20;
-const photo = small ? { width: 2000, height: 2000 } : { width: 7746, height: 5164 };
 
 interface Point {
   x: number;
@@ -87,22 +83,9 @@ async function drawingOver(kest: Kest, count: number): Promise<void> {
   report("script time per move: full repaint", median(full), "ms", `${work}, ${full.length} moves`);
 }
 
-async function openingPhoto(kest: Kest): Promise<void> {
-  const path = writePhotoPng(join(kest.profile.root, "photo.png"), photo.width, photo.height);
-  await kest.queueDialogAnswers(path);
-  await kest.execute(noteOpenClick);
-  await kest.click(".toolbar .btn-ghost");
-  const painted = await kest.session.executeAsync<{ ms?: number; error?: string }>(openedToFirstPaint, "photo.png");
-  if (painted.error) throw new Error(painted.error);
-  const megapixels = (photo.width * photo.height) / 1e6;
-  const mib = statSync(path).size / 2 ** 20;
-  report("open a PNG to its first paint", painted.ms!, "ms", `${photo.width} × ${photo.height} (${megapixels.toFixed(0)} MP, ${mib.toFixed(0)} MiB)`);
-}
-
 const kest = await Kest.launch();
 try {
   for (const count of strokeCounts) await drawingOver(kest, count);
-  await openingPhoto(kest);
 } finally {
   await kest.quit();
 }

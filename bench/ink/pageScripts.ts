@@ -85,24 +85,3 @@ export const fullRepaintTimes = `
   });`;
 
 export const removeFullRepaintCanvas = "window.__benchCanvas?.remove(); delete window.__benchCanvas; delete window.__benchMarks;";
-
-/** From the click on Open to the first frame after the picture has loaded and decoded. */
-export const openedToFirstPaint = `
-  const [fileName, done] = arguments;
-  const frame = () => new Promise((r) => requestAnimationFrame(r));
-  (async () => {
-    for (;;) {
-      const img = document.querySelector('.image-view .page-frame > img');
-      if (document.querySelector('.image-view .file-name')?.textContent === fileName && img?.complete && img.naturalWidth > 0) {
-        await img.decode();
-        await frame();
-        await frame();
-        return done({ ms: performance.now() - window.__openAt });
-      }
-      if (document.querySelector('.image-view [role=alert]')) return done({ error: 'refused' });
-      await frame();
-    }
-  })().catch((e) => done({ error: String(e) }));`;
-
-export const noteOpenClick = `
-  document.querySelector('.toolbar .btn-ghost').addEventListener('click', () => (window.__openAt = performance.now()), { capture: true, once: true });`;

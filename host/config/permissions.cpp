@@ -25,6 +25,7 @@ constexpr std::pair<std::string_view, std::string_view> kAllowed[] = {
     {"identity", "fingerprint"},
     {"identity", "exists"},
     {"image", "decodeTiff"},
+    {"image", "previewPng"},
     {"window", "startDragging"},
     {"window", "toggleMaximize"},
     {"window", "toggleFullscreen"},

@@ -2,8 +2,6 @@
 #include "services/file_service.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
@@ -11,8 +9,7 @@
 #include "core/main_loop.h"
 #include "core/task_pool.h"
 #include "services/atomic_file_writer.h"
-#include "services/open_without_links.h"
-#include "services/page_path.h"
+#include "services/granted_file.h"
 
 namespace kest {
 
@@ -39,58 +36,8 @@ void reply_on_main(Reply reply, Result<Json> result) {
   post_to_main([reply = std::move(reply), result = std::move(result)] { reply(result); });
 }
 
-std::string open_failure(const std::string& path, int err) {
-  return "failed to open file at path: " + path + ": " + std::generic_category().message(err);
-}
-
 std::string write_failure(const std::string& path, const std::string& reason) {
   return "failed to write file at path: " + path + ": " + reason;
-}
-
-struct OpenFile {
-  int fd;
-  std::uint64_t size;
-};
-
-// The file the descriptor is open on, checked against the grant again: whatever happened to the
-// folders since the check, what is read is a granted file.
-bool is_granted_file(const GrantedPaths& granted, int fd, const std::filesystem::path& checked) {
-  std::error_code ec;
-  const auto actual = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
-  if (ec) return true;  // no /proc: the open itself followed no link
-  if (actual != checked) return false;
-  auto again = granted.check(to_page_path(actual.string()));
-  return again && again.value() == checked;
-}
-
-// Runs on the task pool: the scope check and the open may wait on the disk.
-Result<OpenFile> open_for_reading(const GrantedPaths& granted, const std::string& path) {
-  auto target = granted.check(path);
-  if (!target) return fail(target.error());
-  // The checked path has no links (it is canonical); one put in any folder of it since is not
-  // followed. O_NONBLOCK: a FIFO picked in a dialog must not hang the open.
-  int fd = open_without_links(target.value(), O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return fail(open_failure(path, errno));
-  if (!is_granted_file(granted, fd, target.value())) {
-    ::close(fd);
-    return fail("forbidden path: " + path);
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    int err = errno;
-    ::close(fd);
-    return fail(open_failure(path, err));
-  }
-  if (S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return fail("forbidden path: " + path);
-  }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return fail("failed to open file at path: " + path + ": not a regular file");
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return OpenFile{fd, static_cast<std::uint64_t>(info.st_size)};
 }
 
 class FileService final : public Service {
@@ -111,7 +58,7 @@ class FileService final : public Service {
  private:
   void read(FileArgs args, Reply reply) {
     TaskPool::shared().run([env = env_, args = std::move(args), reply = std::move(reply)] {
-      auto opened = open_for_reading(*env.granted, args.path);
+      auto opened = open_granted_for_reading(*env.granted, args.path);
       if (!opened) return reply_on_main(reply, fail(opened.error()));
       post_to_main([env, args, reply, file = opened.value()] {
         env.bulk->send_to_page(

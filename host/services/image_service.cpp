@@ -1,7 +1,10 @@
 // "image.decodeTiff": the file comes from the page and the PNG goes back to it
-// through anonymous in-memory files over the bulk channel; the decoding runs on
-// the task pool, never on the main thread.
+// through anonymous in-memory files over the bulk channel. "image.previewPng":
+// the host reads the granted file itself and hands back raw pixels. Decoding
+// runs on the task pool, never on the main thread.
 #include "services/image_service.h"
+
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -9,6 +12,8 @@
 
 #include "core/main_loop.h"
 #include "core/task_pool.h"
+#include "services/granted_file.h"
+#include "services/image/png_preview.h"
 #include "services/image/png_writer.h"
 #include "services/image/tiff_picture.h"
 #include "services/pdf_child_files.h"
@@ -58,12 +63,79 @@ void decode(BulkChannel* bulk, Transfer transfer, std::shared_ptr<UniqueFd> inpu
   });
 }
 
+struct PreviewRequest {
+  std::string path;
+  std::string output;
+  std::uint32_t max_width;
+  std::uint32_t max_height;
+  std::uint64_t min_pixels = 0;
+};
+
+// Larger than any screen; a bound keeps a hostile request from asking for the whole picture again.
+constexpr std::uint32_t kMaxPreviewSide = 8192;
+
+Result<PreviewRequest> preview_args(const Json& args) {
+  const std::string call = "invalid arguments for image.previewPng: ";
+  if (!args.is_object()) return fail(call + "arguments must be an object");
+  PreviewRequest request;
+  for (auto [key, into] : {std::pair{"path", &request.path}, std::pair{"output", &request.output}}) {
+    auto it = args.find(key);
+    if (it == args.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
+      return fail(call + key + " must be a non-empty string");
+    }
+    *into = it->get<std::string>();
+  }
+  for (auto [key, into] : {std::pair{"maxWidth", &request.max_width}, std::pair{"maxHeight", &request.max_height}}) {
+    auto it = args.find(key);
+    if (it == args.end() || !it->is_number_integer() || it->get<std::int64_t>() < 1 ||
+        it->get<std::int64_t>() > kMaxPreviewSide) {
+      return fail(call + key + " must be a whole number from 1 to " + std::to_string(kMaxPreviewSide));
+    }
+    *into = static_cast<std::uint32_t>(it->get<std::int64_t>());
+  }
+  if (auto it = args.find("minPixels"); it != args.end()) {
+    if (!it->is_number_integer() || it->get<std::int64_t>() < 0) return fail(call + "minPixels must be a whole number");
+    request.min_pixels = static_cast<std::uint64_t>(it->get<std::int64_t>());
+  }
+  return request;
+}
+
+// Task pool: the whole file is read and inflated, which takes a large picture a good part of a second.
+void preview(const GrantedPaths* granted, BulkChannel* bulk, PreviewRequest request, Reply reply) {
+  auto opened = open_granted_for_reading(*granted, request.path);
+  if (!opened) return reply_on_main(reply, fail(opened.error()));
+  auto read = read_png_preview(opened.value().fd, request.max_width, request.max_height, request.min_pixels);
+  ::close(opened.value().fd);
+  if (!read) return reply_on_main(reply, fail(read.error()));
+  const Picture& picture = read.value().picture;
+  if (picture.rgba.empty()) {
+    // Small enough for the web view alone: no preview.
+    return reply_on_main(reply, Json{{"width", read.value().width}, {"height", read.value().height},
+                                     {"previewWidth", 0}, {"previewHeight", 0}});
+  }
+  const std::string_view pixels(reinterpret_cast<const char*>(picture.rgba.data()), picture.rgba.size());
+  auto output = anonymous_file("kest-preview");
+  if (!output) return reply_on_main(reply, fail(output.error()));
+  if (auto written = write_all(*output.value(), pixels); !written) return reply_on_main(reply, fail(written.error()));
+  const Json answer{{"width", read.value().width},
+                    {"height", read.value().height},
+                    {"previewWidth", picture.width},
+                    {"previewHeight", picture.height}};
+  post_to_main([bulk, key = request.output, output = output.value(), size = pixels.size(), answer, reply] {
+    bulk->send_to_page(key, output->release(), size, [answer, reply](Result<void> sent) {
+      if (!sent) return reply(fail("cannot hand the preview to the page: " + sent.error()));
+      reply(answer);
+    });
+  });
+}
+
 class ImageService final : public Service {
  public:
-  explicit ImageService(const HostEnvironment& env) : bulk_(env.bulk) {}
+  explicit ImageService(const HostEnvironment& env) : granted_(env.granted), bulk_(env.bulk) {}
   std::string_view name() const override { return "image"; }
 
   void call(std::string_view op, const Json& args, Reply reply) override {
+    if (op == "previewPng") return start_preview(args, std::move(reply));
     if (op != "decodeTiff") return reply(fail("unknown operation: image." + std::string(op)));
     auto transfer = transfer_args(args);
     if (!transfer) return reply(fail(transfer.error()));
@@ -83,7 +155,16 @@ class ImageService final : public Service {
   }
 
  private:
-  BulkChannel* bulk_;  // the host keeps the channel for the whole run
+  void start_preview(const Json& args, Reply reply) {
+    auto request = preview_args(args);
+    if (!request) return reply(fail(request.error()));
+    TaskPool::shared().run([granted = granted_, bulk = bulk_, request = std::move(request.value()), reply]() mutable {
+      preview(granted, bulk, std::move(request), std::move(reply));
+    });
+  }
+
+  const GrantedPaths* granted_;  // the host keeps both for the whole run
+  BulkChannel* bulk_;
 };
 
 }  // namespace

@@ -22,6 +22,7 @@ vi.mock("../host", async () => {
   return {
     openDialog: vi.fn(async () => dialogAnswers.shift() ?? null),
     readFile: async (path: string) => new Uint8Array(await readFile(path)),
+    previewPngInHost: vi.fn(async () => null),
     sql: sqlite,
     // The fingerprint as the host computes it, from the real file.
     fingerprintFile: async (path: string) => {

@@ -6,7 +6,7 @@ export { readFile, writeFile } from "./files";
 export { filesHandedOverEvent, takeHandedOverFiles } from "./launch";
 export { annotatePdf } from "./pdf";
 export { fingerprintFile, filesExist, type Fingerprint } from "./identity";
-export { decodeTiffInHost } from "./image";
+export { decodeTiffInHost, previewPngInHost, type PngPreview } from "./image";
 export type { MarksForm } from "./pdf";
 export { listRecentFiles, recordRecentFile, removeRecentFile, reopenRecentFile } from "./recent";
 export type { RecentFile } from "./recent";

@@ -1,11 +1,10 @@
 // The document arrival of a run, wired to the host, the marks' database and the PDF engine.
-import { PDFDateString } from "pdfjs-dist/legacy/build/pdf.mjs";
 import { filesExist, fingerprintFile, sql } from "../host";
 import { findNameTags } from "../import/nameTags";
 import { readPdfAnnotations } from "../import/readPdfAnnotations";
 import { saveMarks, takenIds } from "../import/storeMarks";
 import { annotationStore, newAnnotationId } from "../store";
-import { openPdf } from "../viewer/engine/pdfEngine";
+import { loadPdfEngine, openPdf } from "../viewer/engine/pdfEngine";
 import type { OpenDocument } from "../app/document";
 import { DocumentArrival } from "./documentArrival";
 import { openFingerprintTable } from "./fingerprintTable";
@@ -14,8 +13,7 @@ export { DocumentArrival, type ArrivalNotice, type ArrivalState } from "./docume
 export { ArrivalNotices } from "./ArrivalNotices";
 export { useArrivalState } from "./useArrivalState";
 
-function parseDate(date: string): string | null {
-  const parsed = PDFDateString.toDateObject(date);
+function isoDate(parsed: Date | null): string | null {
   return parsed && !Number.isNaN(parsed.getTime()) ? parsed.toISOString() : null;
 }
 
@@ -23,13 +21,14 @@ async function readAnnotations(document: OpenDocument) {
   const opening = openPdf(document.data.slice());
   try {
     const pdf = await opening.promise;
+    const { parsePdfDate } = await loadPdfEngine();
     let names: Map<string, string> | undefined;
     return await readPdfAnnotations(pdf, {
       filePath: document.path,
       // The bytes are searched only once an annotation is found.
       nameOf: (engineId) => (names ??= findNameTags(document.data)).get(engineId),
       newId: newAnnotationId,
-      parseDate,
+      parseDate: (date) => isoDate(parsePdfDate(date)),
       now: new Date().toISOString(),
     });
   } finally {

@@ -1,22 +1,27 @@
-// The PDF engine: its worker's location (set once, when the interface loads), opening documents and building text layers.
-import "./readableStreamIteration";
-// The engine's build for older engines: the web view lacks some recent
-// JavaScript built-ins that its modern build relies on.
-import {
-  GlobalWorkerOptions,
-  TextLayer,
-  getDocument,
-  type PDFDocumentProxy,
-  type PDFPageProxy,
-  type PageViewport,
-} from "pdfjs-dist/legacy/build/pdf.mjs";
-import workerUrl from "./pdf.worker.ts?worker&url";
-import { BuiltinDataFactory } from "./builtinData";
+// The PDF engine as the interface uses it: opening documents and building text layers. The engine's
+// code (about a megabyte of script) is fetched and parsed the first time a PDF is opened, so a start
+// without a PDF, or with a picture, never pays for it.
+import type { PDFDocumentProxy, PDFPageProxy, PageViewport } from "pdfjs-dist/legacy/build/pdf.mjs";
 import type { TextLayerBuild } from "../render/pageRenderer";
 
-GlobalWorkerOptions.workerSrc = workerUrl;
-
 export type { PDFDocumentProxy, PDFPageProxy, PageViewport };
+
+type Engine = typeof import("./pdfjsEngine");
+
+let loading: Promise<Engine> | null = null;
+let loaded: Engine | null = null;
+
+/** The engine, loaded on first use; callers may start this early when they know a PDF is coming. */
+export function loadPdfEngine(): Promise<Engine> {
+  loading ??= import("./pdfjsEngine").then(
+    (engine) => (loaded = engine),
+    (error: unknown) => {
+      loading = null; // a later opening tries again
+      throw error;
+    },
+  );
+  return loading;
+}
 
 /** A document being opened: its result, and a way to release it whether it has arrived or not. */
 export interface PdfOpening {
@@ -26,19 +31,25 @@ export interface PdfOpening {
 
 /** Opens PDF bytes in the background worker. The engine takes ownership of `bytes`. */
 export function openPdf(bytes: Uint8Array): PdfOpening {
-  const task = getDocument({
-    data: bytes,
-    enableXfa: false,
-    // Fonts that a document does not embed come from the built-in standard fonts,
-    // so pages look the same whatever fonts the system has.
-    useSystemFonts: false,
-    useWorkerFetch: false,
-    BinaryDataFactory: BuiltinDataFactory,
+  let task: ReturnType<Engine["openDocument"]> | null = null;
+  let destroyed = false;
+  const promise = loadPdfEngine().then((engine) => {
+    if (destroyed) throw new Error("the document was closed before it opened");
+    task = engine.openDocument(bytes);
+    return task.promise;
   });
-  return { promise: task.promise, destroy: () => task.destroy() };
+  return {
+    promise,
+    destroy: async () => {
+      destroyed = true;
+      await task?.destroy();
+    },
+  };
 }
 
 /** Fills `container` with the page's text runs placed over the glyphs of a raster drawn at `viewport`. */
 export function buildTextLayer(page: PDFPageProxy, container: HTMLElement, viewport: PageViewport): TextLayerBuild {
-  return new TextLayer({ textContentSource: page.streamTextContent(), container, viewport });
+  // A page exists only once its document has opened, and with it the engine.
+  if (!loaded) throw new Error("text layers are built only for pages of an opened document");
+  return loaded.buildTextLayer(page, container, viewport);
 }

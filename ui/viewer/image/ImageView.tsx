@@ -1,5 +1,5 @@
 // The viewer of an image document: zoom controls over one frame holding the picture, its region marks and its paint layer.
-import { useMemo, useRef, useState } from "preact/hooks";
+import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { PaintLayer } from "../../ink/PaintLayer";
 import type { Annotation, Stroke } from "../../store/annotation";
 import { newDrawMark, newRegionMark } from "../page/newMark";
@@ -7,6 +7,8 @@ import { ImageControls } from "./ImageControls";
 import { clampImageZoom, defaultImageZoom, zoomImageIn, zoomImageOut } from "./imageZoom";
 import { useReadingPosition } from "../position/useReadingPosition";
 import { ImageRegionOverlay } from "./ImageRegionOverlay";
+import { PicturePreview } from "./preview/PicturePreview";
+import { usePngPreview } from "./preview/usePngPreview";
 import { useImageSource } from "./useImageSource";
 import { useRegionDrag } from "./useRegionDrag";
 import "../document/viewer.css";
@@ -19,6 +21,8 @@ export type ImageViewProps = DocumentViewProps;
 interface NaturalSize {
   w: number;
   h: number;
+  /** The file it was read from. */
+  bytes: Uint8Array;
 }
 
 const capitalised = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);
@@ -28,10 +32,32 @@ const imagePage = 1;
 
 export function ImageView(props: ImageViewProps) {
   const { fileName, tool } = props;
-  const { url, failure } = useImageSource(props.fileData, fileName);
+  const preview = usePngPreview(props.fileData, props.filePath);
+  const previewPixels = preview.status === "ready" ? preview.preview.pixels : null;
+  // The full picture once the web view has decoded it: the preview gives way to it then.
+  const [decodedUrl, setDecodedUrl] = useState<string | null>(null);
+  // The file whose full picture was asked for: once asked for, it stays, whatever the zoom does next.
+  const [fullFor, setFullFor] = useState<Uint8Array | null>(null);
   const [zoom, setZoom] = useState(defaultImageZoom);
   // Kept from the previous image until the next one has loaded.
   const [natural, setNatural] = useState<NaturalSize | null>(null);
+
+  // Until the full picture has loaded, the preview knows its size.
+  const size =
+    natural?.bytes !== props.fileData && preview.status === "ready"
+      ? { w: preview.preview.width, h: preview.preview.height }
+      : natural;
+  const width = (size?.w ?? 0) * zoom;
+  const height = (size?.h ?? 0) * zoom;
+  // The full resolution is decoded when no preview is coming, or when the zoom shows more pixels
+  // than the preview has; until then the web view is not even handed the file. Handing it over
+  // copies the file on the page's thread, so with a preview that waits until the preview is painted.
+  const zoomNeedsFull = previewPixels !== null && width * (window.devicePixelRatio || 1) > previewPixels.width;
+  useEffect(() => {
+    if (zoomNeedsFull) setFullFor(props.fileData);
+  }, [zoomNeedsFull, props.fileData]);
+  const noPreview = preview.status === "none" || preview.status === "failed";
+  const { url, failure } = useImageSource(props.fileData, fileName, noPreview || fullFor === props.fileData);
   const [failedUrl, setFailedUrl] = useState<string | null>(null);
   const frameRef = useRef<HTMLDivElement>(null);
   // Gestures finish after pointer events and awaits; they read the inputs current then.
@@ -65,8 +91,12 @@ export function ImageView(props: ImageViewProps) {
   // A picture that decodes to nothing is as unreadable as one that fails outright.
   const onLoad = (event: Event) => {
     const image = event.currentTarget as HTMLImageElement;
-    if (image.naturalWidth > 0 && image.naturalHeight > 0) setNatural({ w: image.naturalWidth, h: image.naturalHeight });
-    else setFailedUrl(url);
+    if (image.naturalWidth > 0 && image.naturalHeight > 0) {
+      setNatural({ w: image.naturalWidth, h: image.naturalHeight, bytes: props.fileData });
+      // Decoded off the page's thread; the preview stays until the pixels are ready to paint.
+      const shown = () => setDecodedUrl(image.getAttribute("src"));
+      void Promise.resolve(image.decode?.()).then(shown, shown);
+    } else setFailedUrl(url);
   };
   const failed = failure !== null || (url !== null && failedUrl === url);
 
@@ -74,14 +104,13 @@ export function ImageView(props: ImageViewProps) {
   useReadingPosition({
     filePath: props.filePath,
     fileData: props.fileData,
-    pageCount: natural && !failed ? 1 : null,
+    pageCount: size && !failed ? 1 : null,
     currentPage: imagePage,
     zoom,
     restore: (position) => setZoom(clampImageZoom(position.zoom)),
   });
 
-  const width = (natural?.w ?? 0) * zoom;
-  const height = (natural?.h ?? 0) * zoom;
+  const showPreview = previewPixels !== null && (url === null || decodedUrl !== url);
 
   return (
     <div class="image-view">
@@ -106,8 +135,18 @@ export function ImageView(props: ImageViewProps) {
             {...region.handlers}
           >
             {url && (
-              <img src={url} alt={fileName} draggable={false} onLoad={onLoad} onError={() => setFailedUrl(url)} />
+              <img
+                src={url}
+                alt={fileName}
+                decoding="async"
+                // Not painted under the preview: painting would decode it on the page's thread.
+                class={showPreview ? "picture-decoding" : undefined}
+                draggable={false}
+                onLoad={onLoad}
+                onError={() => setFailedUrl(url)}
+              />
             )}
+            {showPreview && <PicturePreview pixels={previewPixels} />}
             <ImageRegionOverlay
               regions={regions}
               tool={tool}

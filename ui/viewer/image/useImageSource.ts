@@ -20,10 +20,15 @@ interface Decoded {
 /**
  * TIFF is recognised by its bytes, not its name, so a TIFF under another
  * extension still shows; every other format goes to the web view as it is.
+ * Handing a large file to the web view costs the page a copy of it: until
+ * `wanted`, it keeps the bytes to itself and the URL is null.
  */
-export function useImageSource(bytes: Uint8Array, fileName: string): ImageSource {
+export function useImageSource(bytes: Uint8Array, fileName: string, wanted = true): ImageSource {
   const tiff = useMemo(() => isTiff(bytes), [bytes]);
-  const direct = useMemo(() => (tiff ? null : makeImageUrl(bytes, fileName)), [tiff, bytes, fileName]);
+  const direct = useMemo(
+    () => (tiff || !wanted ? null : makeImageUrl(bytes, fileName)),
+    [tiff, wanted, bytes, fileName],
+  );
   useEffect(() => (direct ? () => URL.revokeObjectURL(direct) : undefined), [direct]);
 
   const [decoded, setDecoded] = useState<Decoded | null>(null);

@@ -1,0 +1,35 @@
+// The PDF engine's own code: its worker's location, opening documents, text layers and its date reader.
+// Only pdfEngine.ts imports this module, and only when a PDF is opened.
+import "./readableStreamIteration";
+// The engine's build for older engines: the web view lacks some recent
+// JavaScript built-ins that its modern build relies on.
+import { GlobalWorkerOptions, PDFDateString, TextLayer, getDocument } from "pdfjs-dist/legacy/build/pdf.mjs";
+import type { PDFDocumentProxy, PDFPageProxy, PageViewport } from "pdfjs-dist/legacy/build/pdf.mjs";
+import workerUrl from "./pdf.worker.ts?worker&url";
+import { BuiltinDataFactory } from "./builtinData";
+import type { TextLayerBuild } from "../render/pageRenderer";
+
+GlobalWorkerOptions.workerSrc = workerUrl;
+
+export function openDocument(bytes: Uint8Array) {
+  return getDocument({
+    data: bytes,
+    enableXfa: false,
+    // Fonts that a document does not embed come from the built-in standard fonts,
+    // so pages look the same whatever fonts the system has.
+    useSystemFonts: false,
+    useWorkerFetch: false,
+    BinaryDataFactory: BuiltinDataFactory,
+  });
+}
+
+export function buildTextLayer(page: PDFPageProxy, container: HTMLElement, viewport: PageViewport): TextLayerBuild {
+  return new TextLayer({ textContentSource: page.streamTextContent(), container, viewport });
+}
+
+/** A date as PDF files write it ("D:20240131…"), or null when it is not one. */
+export function parsePdfDate(date: string): Date | null {
+  return PDFDateString.toDateObject(date);
+}
+
+export type { PDFDocumentProxy };

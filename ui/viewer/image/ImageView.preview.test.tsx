@@ -1,0 +1,108 @@
+// The image viewer with a screen-sized preview: painted first at the full picture's size, the full
+// resolution asked for only once the preview has settled and the zoom needs more pixels, and the
+// preview kept until the web view has decoded the full picture.
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act } from "preact/test-utils";
+import { click, fire, mount } from "../../chrome/testing/mount";
+import { ImageView, type ImageViewProps } from "./ImageView";
+import type { PreviewState } from "./preview/usePngPreview";
+
+const preview = vi.hoisted(() => ({ state: { status: "pending" } as PreviewState }));
+vi.mock("./preview/usePngPreview", () => ({ usePngPreview: () => preview.state }));
+
+function ready(width: number, height: number, previewWidth: number, previewHeight: number): PreviewState {
+  const pixels = { width: previewWidth, height: previewHeight, data: new Uint8ClampedArray(0) } as unknown as ImageData;
+  return { status: "ready", preview: { width, height, pixels } };
+}
+
+function setUp() {
+  const props = {
+    fileData: new Uint8Array([1, 2, 3]),
+    fileName: "photo.png",
+    filePath: "/pictures/photo.png",
+    annotations: [],
+    onCreate: vi.fn(() => Promise.resolve()),
+    onDelete: vi.fn(() => Promise.resolve()),
+    onAnnotationClick: vi.fn(),
+    onHoverAnnotation: vi.fn(),
+    hoveredAnnotationId: null,
+    activeAnnotationId: null,
+    selectedColor: "#C97B7B",
+    brushWidth: 0.0028,
+    opacity: 0.6,
+    tool: "region",
+  } satisfies ImageViewProps;
+  const view = mount(<ImageView {...props} />);
+  const frame = () => view.container.querySelector<HTMLElement>(".page-frame")!;
+  const image = () => view.container.querySelector("img");
+  const canvas = () => view.container.querySelector<HTMLCanvasElement>(".picture-preview");
+  const button = (name: string) => view.container.querySelector<HTMLElement>(`button[aria-label="${name}"]`)!;
+  return { view, frame, image, canvas, button };
+}
+
+async function loadAndDecode(image: HTMLImageElement, width: number, height: number) {
+  Object.defineProperty(image, "naturalWidth", { configurable: true, value: width });
+  Object.defineProperty(image, "naturalHeight", { configurable: true, value: height });
+  let decoded!: () => void;
+  image.decode = () => new Promise<void>((resolve) => (decoded = resolve));
+  fire(image, new Event("load"));
+  return async () => {
+    await act(async () => decoded());
+  };
+}
+
+beforeEach(() => {
+  vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockReturnValue(new DOMRect(0, 0, 1200, 800));
+  Object.defineProperty(window, "devicePixelRatio", { configurable: true, value: 1 });
+});
+
+afterEach(() => vi.restoreAllMocks());
+
+describe("ImageView with a preview", () => {
+  it("waits for the preview before asking the web view for the full picture", () => {
+    preview.state = { status: "pending" };
+    const { image, canvas } = setUp();
+    expect(image()).toBeNull();
+    expect(canvas()).toBeNull();
+  });
+
+  it("paints the preview over a frame of the full size, and keeps it until the full picture is decoded", async () => {
+    preview.state = ready(8000, 4000, 2000, 1000);
+    const { frame, image, canvas } = setUp();
+    expect([frame().style.width, frame().style.height]).toEqual(["8000px", "4000px"]);
+    expect([canvas()!.width, canvas()!.height]).toEqual([2000, 1000]);
+    // At 100% the frame shows four times the preview's pixels: the full resolution is needed.
+    expect(image()!.getAttribute("decoding")).toBe("async");
+
+    // Not painted while the web view decodes it: painting would decode it on the page's thread.
+    expect(image()!.classList.contains("picture-decoding")).toBe(true);
+    const decode = await loadAndDecode(image()!, 8000, 4000);
+    expect(canvas()).not.toBeNull();
+    await decode();
+    expect(canvas()).toBeNull();
+    expect(image()!.classList.contains("picture-decoding")).toBe(false);
+    expect(frame().style.width).toBe("8000px");
+  });
+
+  it("asks for the full picture only when the zoom shows more pixels than the preview has, then keeps it", () => {
+    preview.state = ready(1600, 1000, 1600, 1000);
+    const { image, canvas, button } = setUp();
+    expect(canvas()).not.toBeNull();
+    expect(image()).toBeNull();
+    click(button("Zoom in"));
+    expect(image()).not.toBeNull();
+    click(button("Zoom out"));
+    click(button("Zoom out"));
+    expect(image()).not.toBeNull();
+  });
+
+  it("shows the full picture at once when there is no preview to wait for", () => {
+    for (const state of [{ status: "none" }, { status: "failed" }] as PreviewState[]) {
+      preview.state = state;
+      const { view, image, canvas } = setUp();
+      expect(image(), state.status).not.toBeNull();
+      expect(canvas(), state.status).toBeNull();
+      view.container.remove();
+    }
+  });
+});
