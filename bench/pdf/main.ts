@@ -7,12 +7,17 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { Kest } from "../../tests/e2e/support/kest";
 import { openThroughDialog } from "../../tests/e2e/support/page";
-import { report } from "../support/report";
+import { median, report } from "../support/report";
 import { writeImageDocument, writeTextDocument } from "./documents";
 import { outlineBenchmark } from "./outline";
 import { webProcessResidentMiB } from "./webProcessMemory";
 
 const small = process.env.KEST_BENCH_SMALL === "1";
+// KEST_BENCH_FIRST_PAGE_ONLY=1: only the first page of the text documents,
+// the sizes taking turns over three launches so that the shared machine's load
+// falls on each, medians compared; no zoom, scroll, memory or outline (the
+// scroll of 2,000 pages takes over half an hour on a loaded machine).
+const firstPageOnly = process.env.KEST_BENCH_FIRST_PAGE_ONLY === "1";
 const folder = mkdtempSync(join(tmpdir(), "kest-bench-pdf-"));
 const documents = [
   { kind: "text", pages: small ? 20 : 200, make: writeTextDocument },
@@ -77,10 +82,15 @@ function pdftoppmFirstPage(path: string): number {
   return Math.min(...times);
 }
 
-const firstPages = new Map<number, number>();
+const firstPages = new Map<number, number[]>();
+const measured = firstPageOnly ? documents.filter((document) => document.kind === "text") : documents;
+const rounds = firstPageOnly ? 3 : 1;
+const written = new Map<(typeof documents)[number], string>();
 
-for (const { kind, pages, make, noScroll } of documents) {
-  const path = make(folder, pages);
+for (let round = 0; round < rounds; round++) for (const document of measured) {
+  const { kind, pages, make, noScroll } = document;
+  const path = written.get(document) ?? make(folder, pages);
+  written.set(document, path);
   const work = `${pages}-page ${kind} PDF, ${(statSync(path).size / 2 ** 20).toFixed(2)} MiB`;
   const floor = pdftoppmFirstPage(path);
   const plotted = kind === "text";
@@ -95,7 +105,8 @@ for (const { kind, pages, make, noScroll } of documents) {
     const firstPage = first.paintedAt - first.clickedAt;
     report("file chosen → first page painted", firstPage, "ms", work, plot("first-page", "Kest"));
     report("first page painted ÷ pdftoppm", firstPage / floor, "×", work);
-    if (kind === "text") firstPages.set(pages, firstPage);
+    if (kind === "text") firstPages.set(pages, [...(firstPages.get(pages) ?? []), firstPage]);
+    if (firstPageOnly) continue;
 
     await kest.waitFor("document.querySelector('.pdf-text-layer') && document.querySelector('.viewer-controls').textContent.includes(' / ')", 60_000);
     await new Promise((r) => setTimeout(r, 1000));
@@ -122,8 +133,8 @@ for (const { kind, pages, make, noScroll } of documents) {
 const counts = [...firstPages.keys()].sort((a, b) => a - b);
 if (counts.length > 1) {
   const [fewest, most] = [counts[0]!, counts.at(-1)!];
-  const work = `${most}-page against ${fewest}-page text PDF, same run (target ≤ 1.15)`;
-  report("first page painted, ratio of the two page counts", firstPages.get(most)! / firstPages.get(fewest)!, "×", work);
+  const work = `${most}-page against ${fewest}-page text PDF, same run, ${rounds === 1 ? "one launch each" : `medians of ${rounds} launches each`} (target ≤ 1.15)`;
+  report("first page painted, ratio of the two page counts", median(firstPages.get(most)!) / median(firstPages.get(fewest)!), "×", work);
 }
 
-await outlineBenchmark(folder, small);
+if (!firstPageOnly) await outlineBenchmark(folder, small);

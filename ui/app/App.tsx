@@ -94,6 +94,7 @@ export function App({ workspace: given, arrival: givenArrival }: AppProps) {
     opacity,
     tool,
     hiddenPdfAnnotations: arrivalState.hiddenAnnotationIds,
+    onShown: () => workspace.documentShown(openDocument),
   };
 
   return (

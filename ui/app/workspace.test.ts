@@ -163,10 +163,50 @@ describe("opening a document", () => {
       },
     });
     await store.saveAnnotation(newMark(path));
-    await open(workspace, "paper.pdf");
+    const opening = open(workspace, "paper.pdf");
+    await vi.waitFor(() => expect(workspace.getState().annotations).toHaveLength(1));
+    workspace.documentShown(workspace.getState().openDocument!);
+    await opening;
     await open(workspace, null);
     expect(seen).toEqual([{ path, marks: 1 }]);
     expect(workspace.getState().annotations).toHaveLength(2);
+  });
+
+  it("starts the arrival checks only once the view has shown the document, and never for one replaced before that", async () => {
+    const checked: string[] = [];
+    const workspace: WorkspaceController = workspaceWith({
+      arrival: {
+        // What was said about the file before goes as soon as another is open.
+        documentOpening: () => checked.push(`leaving for ${workspace.getState().openDocument?.name}`),
+        documentOpened: async (document) => void checked.push(document.name),
+      },
+    });
+    const shown = (name: string) => {
+      const document = workspace.getState().openDocument!;
+      expect(document.name).toBe(name);
+      workspace.documentShown(document);
+    };
+    const openingPaper = open(workspace, "paper.pdf");
+    await vi.waitFor(() => expect(workspace.getState().openDocument?.name).toBe("paper.pdf"));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(checked).toEqual(["leaving for paper.pdf"]);
+    checked.length = 0;
+
+    // Replaced before it was shown: its checks are dropped, the new file's wait for it.
+    const openingOther = open(workspace, "other.pdf");
+    await openingPaper;
+    await vi.waitFor(() => expect(workspace.getState().openDocument?.name).toBe("other.pdf"));
+    expect(checked).toEqual(["leaving for other.pdf"]);
+    shown("other.pdf");
+    await openingOther;
+    expect(checked).toEqual(["leaving for other.pdf", "other.pdf"]);
+
+    // Shown while its marks may still be loading: the checks start all the same.
+    const reopening = open(workspace, "paper.pdf");
+    await vi.waitFor(() => expect(workspace.getState().openDocument?.name).toBe("paper.pdf"));
+    shown("paper.pdf");
+    await reopening;
+    expect(checked).toEqual(["leaving for other.pdf", "other.pdf", "leaving for paper.pdf", "paper.pdf"]);
   });
 
   it("never shows one file's marks over another, while a list loads or when an older one arrives late", async () => {

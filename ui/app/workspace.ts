@@ -51,8 +51,14 @@ export interface WorkspaceExports {
   exportNotesMarkdown(annotations: Annotation[], name: string): Promise<void>;
 }
 
-/** Checks that run when a document has opened (its identity, annotations to import). */
+/**
+ * Checks that run when a document has opened (its identity, annotations to
+ * import). They start once the view has shown the document's first page, so
+ * that reading the whole file does not compete with drawing it.
+ */
 export interface WorkspaceArrival {
+  /** A document is being shown; its checks wait for its first page. */
+  documentOpening?(): void;
   documentOpened(document: OpenDocument, reload: () => Promise<void>): Promise<void>;
 }
 
@@ -92,6 +98,8 @@ export class WorkspaceController {
   private lastNoticeId = 0;
   private openRequests = 0;
   private newestOpenApplied = 0;
+  private shownDocument: OpenDocument | null = null;
+  private readonly shownWaiters = new Set<() => void>();
 
   constructor(private readonly deps: WorkspaceDeps) {
     this.now = deps.now ?? Date.now;
@@ -121,6 +129,26 @@ export class WorkspaceController {
   dismissNotice = (id: number): void => {
     if (this.state.notice?.id === id) this.update({ notice: null });
   };
+
+  /** The view has shown `document`'s first page or picture, or why it cannot. */
+  documentShown = (document: OpenDocument): void => {
+    this.shownDocument = document;
+    this.wakeShownWaiters();
+  };
+
+  private wakeShownWaiters(): void {
+    for (const wake of this.shownWaiters) wake();
+    this.shownWaiters.clear();
+  }
+
+  /** True once `document` has been shown; false when another document was opened first. */
+  private async firstShown(document: OpenDocument): Promise<boolean> {
+    while (this.shownDocument !== document) {
+      if (this.state.openDocument !== document) return false;
+      await new Promise<void>((wake) => this.shownWaiters.add(wake));
+    }
+    return this.state.openDocument === document;
+  }
 
   setSearchQuery = (searchQuery: string): void => this.update({ searchQuery });
 
@@ -177,9 +205,14 @@ export class WorkspaceController {
       searchQuery: "",
       history: emptyHistory,
     });
+    // A check still waiting for the document shown before will not run.
+    this.wakeShownWaiters();
+    this.deps.arrival?.documentOpening?.();
     await this.reloadAnnotations();
     const opened = this.state.openDocument;
-    if (opened?.path === path) await this.deps.arrival?.documentOpened(opened, this.reloadAnnotations);
+    if (opened?.path === path && this.deps.arrival && (await this.firstShown(opened))) {
+      await this.deps.arrival.documentOpened(opened, this.reloadAnnotations);
+    }
   }
 
   reloadAnnotations = async (): Promise<void> => {

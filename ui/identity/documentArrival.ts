@@ -53,6 +53,16 @@ export class DocumentArrival {
     this.update({ notices: this.state.notices.filter((notice) => notice.id !== id) });
   };
 
+  /**
+   * Another document has come into view, its checks still to start: what was
+   * said or hidden about the one before goes now, not once they start.
+   */
+  documentOpening = (): void => {
+    this.current = null;
+    this.importOffer = 0;
+    this.update(emptyState);
+  };
+
   /** Starts the checks of a document just opened; `reload` refreshes the workspace's marks. Resolves when all are done. */
   documentOpened = async (document: OpenDocument, reload: () => Promise<void>): Promise<void> => {
     this.current = document;

@@ -20,4 +20,6 @@ export interface DocumentViewProps {
   tool: ToolMode;
   /** Engine ids of a PDF's own annotations that became marks: the pages no longer draw them. */
   hiddenPdfAnnotations?: ReadonlySet<string>;
+  /** Once per file: its first page or picture is on screen, or the reason it cannot be. */
+  onShown?: () => void;
 }

@@ -47,6 +47,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     },
     () => zoom,
     () => pagesNearView(),
+    () => props.onShown?.(),
   );
   const pages = pdf.status === "ready" ? pdf.pages : null;
   const headStart = pdf.status === "ready" ? pdf.headStart : null;

@@ -18,12 +18,18 @@ export interface EstimatedPage {
 export type PdfPageEntry = PdfPageInfo | EstimatedPage;
 
 /**
- * Pages asked for together. The first batch is small so that the pages near
+ * Pages reported together. The first batch is small so that the pages near
  * the view are corrected soon; later ones grow, since every batch lays the
  * whole column out again.
  */
 export const firstSizeBatch = 128;
 export const largestSizeBatch = 4096;
+/**
+ * Pages asked of the engine at once. Its worker answers in the order it is
+ * asked, so a page the reader goes to waits behind at most this many others
+ * rather than behind a whole batch of thousands.
+ */
+export const sizesInFlight = 128;
 
 export function pageInfo(proxy: PDFPageProxy): PdfPageInfo {
   const { width, height } = proxy.getViewport({ scale: 1 });
@@ -44,27 +50,41 @@ export interface SizeArrivals {
   onBatch(batch: Array<[number, PdfPageInfo]>): void;
 }
 
+/**
+ * Asks for the sizes a few pages at a time. Pages near the view not yet asked
+ * for are asked alone and reported at once, with whatever else is known, so a
+ * page gone to is laid out and drawn without waiting for the batch around it;
+ * otherwise a report goes out when a batch is full.
+ */
 export async function learnPageSizes(document: PDFDocumentProxy, arrivals: SizeArrivals): Promise<void> {
   const count = document.numPages;
   const asked = new Uint8Array(count + 1);
   asked[1] = 1;
   let next = 2;
   let size = firstSizeBatch;
+  let known: Array<[number, PdfPageInfo]> = [];
+  let askedForBatch = 0;
+  const report = (full: boolean) => {
+    arrivals.onBatch(known);
+    known = [];
+    askedForBatch = 0;
+    if (full) size = Math.min(largestSizeBatch, size * 2);
+  };
   for (;;) {
     if (arrivals.isAbandoned()) return;
-    const batch: number[] = [];
+    const chunk: number[] = [];
     const take = (page: number) => {
       if (page >= 1 && page <= count && !asked[page]) {
         asked[page] = 1;
-        batch.push(page);
+        chunk.push(page);
       }
     };
-    for (const page of arrivals.nearView()) if (batch.length < size) take(page);
-    while (batch.length < size && next <= count) take(next++);
-    size = Math.min(largestSizeBatch, size * 2);
-    if (batch.length === 0) return;
+    for (const page of arrivals.nearView()) if (chunk.length < sizesInFlight) take(page);
+    const nearViewAsked = chunk.length > 0;
+    if (!nearViewAsked) while (chunk.length < sizesInFlight && askedForBatch < size - chunk.length && next <= count) take(next++);
+    if (chunk.length === 0) break;
     const answers = await Promise.all(
-      batch.map(async (page): Promise<[number, PdfPageInfo] | null> => {
+      chunk.map(async (page): Promise<[number, PdfPageInfo] | null> => {
         try {
           return [page, pageInfo(await document.getPage(page))];
         } catch (error) {
@@ -75,8 +95,11 @@ export async function learnPageSizes(document: PDFDocumentProxy, arrivals: SizeA
       }),
     );
     if (arrivals.isAbandoned()) return;
-    arrivals.onBatch(answers.filter((answer): answer is [number, PdfPageInfo] => answer !== null));
+    for (const answer of answers) if (answer) known.push(answer);
+    askedForBatch += chunk.length;
+    if (nearViewAsked || askedForBatch >= size) report(askedForBatch >= size);
   }
+  if (askedForBatch > 0) arrivals.onBatch(known);
 }
 
 /** The page list with a batch of known pages put in place of their estimates; a new list. */

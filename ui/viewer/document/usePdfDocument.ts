@@ -30,13 +30,15 @@ export type PdfDocumentState =
 
 /**
  * `zoomNow` gives the zoom page 1 will be shown at, read when its early drawing
- * starts; `nearView` the pages whose sizes to learn first.
+ * starts; `nearView` the pages whose sizes to learn first; `onShown` hears once
+ * page 1's early drawing has been on screen for a frame, or the load failed.
  */
 export function usePdfDocument(
   fileData: Uint8Array,
   onLoaded: () => void,
   zoomNow: () => number,
   nearView: () => readonly number[] = () => [],
+  onShown?: () => void,
 ): PdfDocumentState {
   const [state, setState] = useState<PdfDocumentState>({ status: "loading" });
   const loaded = useRef(onLoaded);
@@ -45,9 +47,14 @@ export function usePdfDocument(
   zoom.current = zoomNow;
   const near = useRef(nearView);
   near.current = nearView;
+  const shown = useRef(onShown);
+  shown.current = onShown;
 
   useEffect(() => {
     let headStart: HeadStart | null = null;
+    let gone = false;
+    // After the frame that shows page 1 has been painted.
+    const tellShown = () => requestAnimationFrame(() => setTimeout(() => gone || shown.current?.(), 0));
     const identity = {};
     const load = loadPdf(
       fileData,
@@ -80,13 +87,16 @@ export function usePdfDocument(
           load: identity,
         });
         loaded.current();
+        void (headStart?.settled() ?? Promise.resolve()).then(tellShown);
       },
       (error: unknown) => {
         console.warn("[kest] PDF could not be opened:", error instanceof Error ? error.message : error);
         setState({ status: "failed", message: describeLoadFailure(error) });
+        tellShown();
       },
     );
     return () => {
+      gone = true;
       load.abandon();
       headStart?.release();
     };

@@ -97,7 +97,15 @@ export function ImageView(props: ImageViewProps) {
       const shown = () => setDecodedUrl(image.getAttribute("src"));
       void Promise.resolve(image.decode?.()).then(shown, shown);
     } else setFailedUrl(url);
+    latest.current.onShown?.();
   };
+  const onError = () => {
+    setFailedUrl(url);
+    latest.current.onShown?.();
+  };
+  useEffect(() => {
+    if (failure !== null) latest.current.onShown?.();
+  }, [failure]);
   const failed = failure !== null || (url !== null && failedUrl === url);
 
   // A picture is one page: only its zoom comes back.
@@ -143,7 +151,7 @@ export function ImageView(props: ImageViewProps) {
                 class={showPreview ? "picture-decoding" : undefined}
                 draggable={false}
                 onLoad={onLoad}
-                onError={() => setFailedUrl(url)}
+                onError={onError}
               />
             )}
             {showPreview && <PicturePreview pixels={previewPixels} />}
