@@ -1,5 +1,4 @@
-// The outline panel on a long outline in the real app: opening it (at a zoom the reader chose, and at
-// the default zoom, which refits the pages to the narrower column), scrolling its list from the first
+// The outline panel on a long outline in the real app: opening it, scrolling its list from the first
 // entry to the last, and walking it by Page Down, with the interface's longest frame and the app's CPU
 // time during each. Floors: qpdf reading the same outline as a whole process, and the app at rest.
 import { execFileSync } from "node:child_process";
@@ -122,16 +121,8 @@ export async function outlineBenchmark(folder: string, small: boolean): Promise<
       report(`longest frame, opening ${how} and the 2 s after`, open.longest, "ms", `${work}; target ≤ 50 ms`);
       report(`app CPU beyond rest, opening ${how} and the 2 s after`, beyondRest(appCpuMs() - cpu, performance.now() - started), "ms", work);
     };
-    // A zoom of the reader's own stays as it is: the panel alone is opened.
-    await kest.click('button[aria-label="Zoom out"]');
-    await kest.click('button[aria-label="Zoom in"]');
     await settle(3000);
-    await openPanel("at a zoom the reader chose");
-    await kest.click('button[aria-label="Outline"]');
-    await kest.click('button[aria-label="Reset zoom"]');
-    await settle(3000);
-    // The default zoom fits the page to the narrower column: every page is laid out again and those in view drawn again.
-    await openPanel("at the default zoom (pages refitted)");
+    await openPanel("the panel beside the pages");
 
     cpu = appCpuMs();
     const scrolled = await kest.session.executeAsync<{ ms: number; longest: number; rows: number; screens: number }>(scrollList);

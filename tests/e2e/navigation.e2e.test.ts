@@ -95,17 +95,15 @@ describe("navigating a PDF", () => {
     await kest.waitFor("!document.querySelector('.outline-panel')");
   });
 
-  it("walks the outline by keys as a tree, fits the page beside it, and leaves Space to the pages after its button", async () => {
+  it("walks the outline by keys as a tree, keeps the zoom, and leaves Space to the pages after its button", async () => {
     await toTop(kest);
     await onPage(kest, 1);
     const focused = () => kest.execute<string | null>("return document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.className ?? null");
     const zoomLabel = () => kest.execute<string>("return [...document.querySelectorAll('.viewer-controls .label')].at(-1).textContent");
-    const sideways = () => kest.execute<boolean>("const a = document.querySelector('.viewer-canvas'); return a.scrollWidth > a.clientWidth");
     kest.keys("ctrl+shift+o");
     await kest.waitFor("document.activeElement?.getAttribute('aria-label') === 'Chapter 1'");
-    // The 1280 px window leaves too little room for a page at 125% beside the panel and the notes.
-    await kest.waitFor("[...document.querySelectorAll('.viewer-controls .label')].at(-1).textContent !== '125%'");
-    expect(await sideways()).toBe(false);
+    // Opening the outline changes the room, never the reader's zoom.
+    expect(await zoomLabel()).toBe("125%");
 
     kest.keys("Down", "Right", "Right");
     await kest.waitFor("document.activeElement?.getAttribute('aria-label') === 'Section 2.1'");
@@ -121,14 +119,13 @@ describe("navigating a PDF", () => {
 
     kest.keys("ctrl+shift+o");
     await kest.waitFor("!document.querySelector('.outline-panel')");
-    await kest.waitFor("[...document.querySelectorAll('.viewer-controls .label')].at(-1).textContent === '125%'");
     // The button pressed with the pointer does not keep the focus: Space pages instead of closing the panel.
     await kest.click('button[aria-label="Outline"]');
     await kest.waitFor("!!document.querySelector('.outline-panel')");
     kest.keys("space");
     await onPage(kest, 2);
     expect(await kest.execute("return !!document.querySelector('.outline-panel')")).toBe(true);
-    expect(await zoomLabel()).not.toBe("125%");
+    expect(await zoomLabel()).toBe("125%");
     await kest.click('button[aria-label="Outline"]');
     await kest.waitFor("!document.querySelector('.outline-panel')");
   });

@@ -67,12 +67,7 @@ describe("where marks land in the exported PDF", () => {
     const before = await cards();
     await selectTool(kest, "Drag");
     const page = await boxOf(kest, ".page-frame");
-    // The default zoom: 125%, or less where the page would not fit beside the notes (the turned page).
-    const percent = await kest.execute<string>("return [...document.querySelectorAll('.viewer-controls .label')].at(-1).textContent");
-    const zoom = Number.parseInt(percent, 10) / 100;
-    // The frame is the page as shown at that zoom, to the layout's 1/64 px.
-    expect(page.width / zoom).toBeCloseTo(width, 1);
-    expect(page.height / zoom).toBeCloseTo(height, 1);
+    expect([page.width / 1.25, page.height / 1.25]).toEqual([width, height]);
     // Drawn from 20 % to 60 % across and 30 % to 50 % down the page as shown.
     await kest.pointer(
       ["move", page.left + page.width * 0.2, page.top + page.height * 0.3],

@@ -248,15 +248,7 @@ describe("PDF viewer", () => {
       const frame = await kest.execute<{ width: number; height: number }>(
         "const r = document.querySelector('.page-frame').getBoundingClientRect(); return { width: r.width, height: r.height };",
       );
-      // 125%, or less where the page would not fit beside the notes (a landscape page in a 1280 px window).
-      const percent = await kest.execute<string>("return [...document.querySelectorAll('.viewer-controls .label')].at(-1).textContent");
-      const zoom = Number.parseInt(percent, 10) / 100;
-      if (width < height) expect(zoom).toBe(1.25);
-      else expect(zoom).toBeLessThan(1.25);
-      expect(await kest.execute("const a = document.querySelector('.viewer-canvas'); return a.scrollWidth <= a.clientWidth")).toBe(true);
-      // The frame is the page at that zoom, to the layout's 1/64 px.
-      expect(frame.width).toBeCloseTo(width * zoom, 1);
-      expect(frame.height).toBeCloseTo(height * zoom, 1);
+      expect([frame.width, frame.height]).toEqual([width * 1.25, height * 1.25]);
       const placed = await wordOverInk(word);
       expect(placed.inside).toBe(true);
       expect(placed.ink).toBeGreaterThan(10);
@@ -264,15 +256,10 @@ describe("PDF viewer", () => {
 
     it("shows a page of 14,400 × 14,400 points at its full size and stays responsive", async () => {
       await open(kest, file("huge.pdf", pagesPdf([{ mediaBox: [0, 0, 14400, 14400], lines: ["Huge page"] }])), shows("Huge"));
-      const frame = () => kest.execute<number[]>("const r = document.querySelector('.page-frame').getBoundingClientRect(); return [r.width, r.height];");
-      const zoomLabel = "[...document.querySelectorAll('.viewer-controls .label')].at(-1).textContent";
-      // The default zoom fits the page to the column, down to the smallest zoom.
-      await kest.waitFor(`${zoomLabel} === '50%'`);
-      expect(await frame()).toEqual([7200, 7200]);
-      for (let step = 0; step < 3; step++) await kest.click('button[aria-label="Zoom in"]');
-      await kest.waitFor(`${zoomLabel} === '125%'`);
-      expect(await frame()).toEqual([18000, 18000]);
-      await kest.click('button[aria-label="Reset zoom"]');
+      const frame = await kest.execute<number[]>(
+        "const r = document.querySelector('.page-frame').getBoundingClientRect(); return [r.width, r.height];",
+      );
+      expect(frame).toEqual([18000, 18000]);
       await open(kest, good(), shows("Good"));
     });
 

@@ -14,9 +14,7 @@ import { currentPageAt, keptScrollTop, layoutPages, pageScrollMargin, visiblePag
 import { neededPages, nextPageWindow, sparePages, spaceAround, type PageWindow } from "./pageWindow";
 import { usePdfDocument } from "./usePdfDocument";
 import { ViewerControls } from "./ViewerControls";
-import { usePageRoom } from "./usePageRoom";
-import { clampZoom, defaultZoom, fittedZoom, zoomIn, zoomOut } from "./zoom";
-import { positionAt, scrollTopFor } from "../navigation/documentPosition";
+import { clampZoom, defaultZoom, zoomIn, zoomOut } from "./zoom";
 import { useReadingPosition } from "../position/useReadingPosition";
 import type { DocumentViewProps } from "../documentViewProps";
 import "./viewer.css";
@@ -33,8 +31,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const { fileData, fileName, filePath, annotations, tool, selectedColor, brushWidth, opacity } = props;
   const { hoveredAnnotationId: hoveredId, activeAnnotationId: activeId, onCreate, onDelete } = props;
   const { onHoverAnnotation: onHover, onAnnotationClick: onSelect, jumpToPage, jumpKey } = props;
-  // The reader's own zoom; null while the default applies, which fits the page to the room it has.
-  const [chosenZoom, setChosenZoom] = useState<number | null>(null);
+  const [zoom, setZoom] = useState(defaultZoom);
   const [appearanceKey, setAppearanceKey] = useState(0);
   const [currentPage, setCurrentPage] = useState(1);
   // A loaded document starts at page 1: the indicator says so, and so must the view.
@@ -52,9 +49,6 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const pages = pdf.status === "ready" ? pdf.pages : null;
   const headStart = pdf.status === "ready" ? pdf.headStart : null;
   const areaRef = useRef<HTMLDivElement>(null);
-  const room = usePageRoom(areaRef);
-  const fitted = fittedZoom(room, pages?.[0]?.width ?? 0);
-  const zoom = chosenZoom ?? fitted;
   const queue = useMemo(() => new RenderQueue(), []);
   const findHighlights = useMemo(() => new FindHighlights(), []);
   const registry = useRef(new Map<number, HTMLElement>()).current;
@@ -156,8 +150,6 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     // Sizes arriving for the same document at the same zoom move the frames
     // above the view: the page at the top of the view stays where it is on screen.
     const correcting = laidOut.current.load === pdf.load && laidOut.current.zoom === zoom;
-    // The default zoom following the room (the outline opened, the window resized): the reader stays where they were.
-    const refitted = laidOut.current.load === pdf.load && !correcting && chosenZoom === null ? positionAt(positions.current, lastScrollTop.current) : null;
     // A page gone to in the document shown before is no aim in a newly loaded one.
     if (laidOut.current.load !== pdf.load) goal.current = null;
     const aim = goal.current && goal.current.until > performance.now() ? goal.current.page : null;
@@ -166,7 +158,6 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     // The space must match the new sizes before the scroll is kept, or the column could be too short for it.
     placeSpace();
     if (correcting && aim === null) area.scrollTop = keptScrollTop(before, next, area.scrollTop);
-    if (refitted) area.scrollTop = scrollTopFor(next, refitted) ?? area.scrollTop;
     if (correcting && aim !== null && next[aim - 1]) {
       area.scrollTo({ top: next[aim - 1].offset - pageScrollMargin, behavior: "smooth" });
     }
@@ -269,14 +260,12 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     fileData,
     pageCount: pages && pdf.status === "ready" && pdf.current ? pages.length : null,
     currentPage,
-    zoom: chosenZoom ?? defaultZoom,
+    zoom,
     restore: (position) => {
-      // The default is stored as 125%, and restored as the default, which fits the room of the day.
       const restoredZoom = clampZoom(position.zoom);
-      const choice = restoredZoom === defaultZoom ? null : restoredZoom;
-      setChosenZoom(choice);
-      if ((choice ?? fitted) === zoom) return goToPage(position.page, "instant");
+      if (restoredZoom === zoom) return goToPage(position.page, "instant");
       restoringPage.current = position.page;
+      setZoom(restoredZoom);
     },
   });
 
@@ -296,9 +285,9 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
         zoom={zoom}
         onPrevious={() => goToPage(currentPage - 1)}
         onNext={() => goToPage(currentPage + 1)}
-        onZoomOut={() => setChosenZoom(zoomOut(zoom))}
-        onZoomIn={() => setChosenZoom(zoomIn(zoom))}
-        onZoomReset={() => setChosenZoom(null)}
+        onZoomOut={() => setZoom(zoomOut)}
+        onZoomIn={() => setZoom(zoomIn)}
+        onZoomReset={() => setZoom(defaultZoom)}
         find={
           pages &&
           showingCurrent.current && (

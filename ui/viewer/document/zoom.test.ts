@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { defaultZoom, fittedZoom, zoomIn, zoomOut, zoomPercent } from "./zoom";
+import { defaultZoom, zoomIn, zoomOut, zoomPercent } from "./zoom";
 
 describe("zoom steps", () => {
   it("reaches every quarter from 50% to 400% exactly, and stops at both ends", () => {
@@ -20,28 +20,9 @@ describe("zoom steps", () => {
     [0.74, "−", 0.5, 50],
     [3.76, "+", 4, 400],
     [0.1 + 0.2 + 0.45, "+", 1, 100],
-    // A fitted zoom steps to the quarter beside it.
-    [0.97, "+", 1, 100],
-    [0.97, "−", 0.75, 75],
-    [0.52, "−", 0.5, 50],
   ])("from %s, %s gives %s (%s%)", (from, control, to, percent) => {
     const next = control === "+" ? zoomIn(from) : zoomOut(from);
     expect(next).toBe(to);
     expect(zoomPercent(next)).toBe(percent);
-  });
-});
-
-describe("fittedZoom", () => {
-  it.each([
-    // room, page width, zoom
-    [1000, 612, 1.25],
-    [765, 612, 1.25],
-    [594, 612, 0.97],
-    [764, 612, 1.24],
-    [200, 612, 0.5],
-    [0, 612, 1.25],
-    [594, 0, 1.25],
-  ])("%s px of room for a page %s wide: %s", (room, width, zoom) => {
-    expect(fittedZoom(room, width)).toBe(zoom);
   });
 });
