@@ -66,6 +66,8 @@ describe("navigating a PDF", () => {
   });
 
   it("opens the outline, nested entries included, on the right pages and marks the current section", async () => {
+    // The document just opened has the keys, not the button that opened it (Space would press it again).
+    expect(await kest.execute("return document.activeElement?.classList.contains('viewer-canvas')")).toBe(true);
     await kest.click('button[aria-label="Outline"]');
     await kest.waitFor("document.querySelectorAll('.outline-row').length === 3");
     await kest.click('button[aria-label="Expand Chapter 2"]');
@@ -90,6 +92,41 @@ describe("navigating a PDF", () => {
     await onPage(kest, 7);
 
     kest.keys("ctrl+shift+o");
+    await kest.waitFor("!document.querySelector('.outline-panel')");
+  });
+
+  it("walks the outline by keys as a tree, keeps the zoom, and leaves Space to the pages after its button", async () => {
+    await toTop(kest);
+    await onPage(kest, 1);
+    const focused = () => kest.execute<string | null>("return document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.className ?? null");
+    const zoomLabel = () => kest.execute<string>("return [...document.querySelectorAll('.viewer-controls .label')].at(-1).textContent");
+    kest.keys("ctrl+shift+o");
+    await kest.waitFor("document.activeElement?.getAttribute('aria-label') === 'Chapter 1'");
+    // Opening the outline changes the room, never the reader's zoom.
+    expect(await zoomLabel()).toBe("125%");
+
+    kest.keys("Down", "Right", "Right");
+    await kest.waitFor("document.activeElement?.getAttribute('aria-label') === 'Section 2.1'");
+    kest.keys("Left", "Left");
+    await kest.waitFor("document.querySelector('[role=treeitem][aria-label=\"Chapter 2\"]')?.getAttribute('aria-expanded') === 'false'");
+    kest.keys("End", "Return");
+    await onPage(kest, 10);
+    expect(await focused()).toBe("Chapter 3");
+    kest.keys("Escape");
+    await kest.waitFor("document.activeElement?.classList.contains('viewer-canvas')");
+    kest.keys("alt+Left");
+    await onPage(kest, 1);
+
+    kest.keys("ctrl+shift+o");
+    await kest.waitFor("!document.querySelector('.outline-panel')");
+    // The button pressed with the pointer does not keep the focus: Space pages instead of closing the panel.
+    await kest.click('button[aria-label="Outline"]');
+    await kest.waitFor("!!document.querySelector('.outline-panel')");
+    kest.keys("space");
+    await onPage(kest, 2);
+    expect(await kest.execute("return !!document.querySelector('.outline-panel')")).toBe(true);
+    expect(await zoomLabel()).toBe("125%");
+    await kest.click('button[aria-label="Outline"]');
     await kest.waitFor("!document.querySelector('.outline-panel')");
   });
 

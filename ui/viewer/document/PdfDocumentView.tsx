@@ -2,6 +2,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import { LinkFollowerContext } from "../links/linkFollower";
 import { useLinkArming } from "../links/useLinkArming";
+import { focusDocument } from "../navigation/navigationKeys";
 import { useDocumentNavigation } from "../navigation/useDocumentNavigation";
 import { OutlinePanel } from "../outline/OutlinePanel";
 import { useOutline } from "../outline/useOutline";
@@ -39,6 +40,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
     () => {
       setCurrentPage(1);
       if (areaRef.current) areaRef.current.scrollTop = 0;
+      focusDocument(areaRef.current);
     },
     () => zoom,
     () => pagesNearView(),
@@ -70,12 +72,18 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
   const shownDocument = pdf.status === "ready" && pdf.current ? pdf.document : null;
   const outline = useOutline(shownDocument);
   const [outlineOpen, setOutlineOpen] = useState(false);
+  // Opened by its key, the outline takes the keyboard; opened by its button, the focus stays put.
+  const outlineByKey = useRef(false);
+  const toggleOutline = (byKey: boolean) => {
+    outlineByKey.current = byKey;
+    setOutlineOpen((open) => !open);
+  };
   const hasOutline = outline.status === "ready";
   const navigation = useDocumentNavigation({
     area: areaRef,
     positions,
     document: shownDocument,
-    onToggleOutline: () => hasOutline && setOutlineOpen((open) => !open),
+    onToggleOutline: () => hasOutline && toggleOutline(true),
   });
   useLinkArming(areaRef);
 
@@ -274,7 +282,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
         loading={pdf.status === "loading"}
         pages={pages && { current: currentPage, count: pages.length }}
         onGoToPage={(page) => navigation.jumpTo({ page, y: null })}
-        outline={{ available: hasOutline, open: outlineOpen && hasOutline, onToggle: () => setOutlineOpen((open) => !open) }}
+        outline={{ available: hasOutline, open: outlineOpen && hasOutline, onToggle: () => toggleOutline(false) }}
         zoom={zoom}
         onPrevious={() => goToPage(currentPage - 1)}
         onNext={() => goToPage(currentPage + 1)}
@@ -303,6 +311,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
             scrollArea={areaRef.current}
             readingPosition={navigation.readingPosition}
             onFollow={navigation.followDestination}
+            takeFocus={outlineByKey.current}
           />
         )}
         {/* Focusable, so that closing the find field gives the keys back to the document. */}

@@ -24,7 +24,9 @@ export interface ViewerControlsProps {
 
 export function ViewerControls({ fileName, pages, loading, zoom, outline, find, ...on }: ViewerControlsProps) {
   return (
-    <div class="viewer-controls">
+    // A button pressed with the pointer leaves the focus where it was (the pages): Space then pages on
+    // instead of pressing the button again. The page indicator's field still takes the focus itself.
+    <div class="viewer-controls" onMouseDown={(event) => (event.target as Element).closest("button") && event.preventDefault()}>
       {pages && <OutlineToggle {...outline} />}
       <span class="file-name">{fileName}</span>
       <span class="spacer" />

@@ -10,6 +10,14 @@ function isTextField(target: EventTarget | null): boolean {
   return element.tagName === "INPUT" || element.tagName === "TEXTAREA" || element.tagName === "SELECT" || element.isContentEditable;
 }
 
+/**
+ * A document just opened takes the keys, so that Space pages it instead of pressing again the
+ * button that opened it; a field being typed into keeps them.
+ */
+export function focusDocument(area: HTMLElement | null): void {
+  if (area && !isTextField(document.activeElement)) area.focus({ preventScroll: true });
+}
+
 /** Space presses a focused button or follows a focused link; it pages only from elsewhere. */
 function isActivatable(target: EventTarget | null): boolean {
   const tag = (target as HTMLElement | null)?.tagName;

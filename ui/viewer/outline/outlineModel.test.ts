@@ -8,14 +8,14 @@ const tree = [node("Intro"), node("Methods", [node("Setup"), node("Data", [node(
 const entries = flattenOutline(tree);
 
 describe("flattenOutline", () => {
-  it("lists entries in reading order with their depth, parent and subtree end", () => {
-    expect(entries.map(({ title, depth, parent, end }) => [title, depth, parent, end])).toEqual([
-      ["Intro", 0, -1, 1],
-      ["Methods", 0, -1, 5],
-      ["Setup", 1, 1, 3],
-      ["Data", 1, 1, 5],
-      ["Sources", 2, 3, 5],
-      ["Results", 0, -1, 6],
+  it("lists entries in reading order with their depth, parent, subtree end and place among siblings", () => {
+    expect(entries.map(({ title, depth, parent, end, posInSet, setSize }) => [title, depth, parent, end, posInSet, setSize])).toEqual([
+      ["Intro", 0, -1, 1, 1, 3],
+      ["Methods", 0, -1, 5, 2, 3],
+      ["Setup", 1, 1, 3, 1, 2],
+      ["Data", 1, 1, 5, 2, 2],
+      ["Sources", 2, 3, 5, 1, 1],
+      ["Results", 0, -1, 6, 3, 3],
     ]);
   });
 

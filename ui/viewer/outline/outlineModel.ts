@@ -18,6 +18,9 @@ export interface OutlineEntry {
   parent: number;
   /** Index just past this entry's last descendant: its subtree is [index + 1, end). */
   end: number;
+  /** 1-based place among its siblings, and how many they are: the tree tells assistive tools, since only rows in view exist. */
+  posInSet: number;
+  setSize: number;
   destination: Destination | null;
   /** A web or mail address the entry opens instead of a place in the document. */
   url: string | null;
@@ -30,20 +33,24 @@ const oneLine = (title: string) => title.replace(/\s+/g, " ").trim() || "Untitle
 export function flattenOutline(nodes: readonly OutlineNode[]): OutlineEntry[] {
   const entries: OutlineEntry[] = [];
   // An explicit stack: a hostile file may nest thousands of levels deep.
-  const stack: Array<{ node: OutlineNode; depth: number; parent: number } | { close: number }> = [];
-  for (let i = nodes.length - 1; i >= 0; i--) stack.push({ node: nodes[i]!, depth: 0, parent: -1 });
+  type Open = { node: OutlineNode; depth: number; parent: number; posInSet: number; setSize: number };
+  const stack: Array<Open | { close: number }> = [];
+  const pushChildren = (children: readonly OutlineNode[], depth: number, parent: number) => {
+    for (let i = children.length - 1; i >= 0; i--) stack.push({ node: children[i]!, depth, parent, posInSet: i + 1, setSize: children.length });
+  };
+  pushChildren(nodes, 0, -1);
   while (stack.length > 0) {
     const item = stack.pop()!;
     if ("close" in item) {
       entries[item.close]!.end = entries.length;
       continue;
     }
-    const { node, depth, parent } = item;
+    const { node, depth, parent, posInSet, setSize } = item;
     const index = entries.length;
-    entries.push({ title: oneLine(String(node.title ?? "")), depth, parent, end: index + 1, destination: node.dest ?? null, url: node.url ?? null });
+    const title = oneLine(String(node.title ?? ""));
+    entries.push({ title, depth, parent, end: index + 1, posInSet, setSize, destination: node.dest ?? null, url: node.url ?? null });
     stack.push({ close: index });
-    const children = node.items ?? [];
-    for (let i = children.length - 1; i >= 0; i--) stack.push({ node: children[i]!, depth: depth + 1, parent: index });
+    pushChildren(node.items ?? [], depth + 1, index);
   }
   return entries;
 }
