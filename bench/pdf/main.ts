@@ -1,16 +1,17 @@
 // The PDF viewer on big documents in the real app: first page painted after the
 // file is chosen, re-rendering the visible pages after a zoom change, and the web
-// process's resident memory after scrolling from the first page to the last.
+// process's resident memory after scrolling from the first page to the last;
+// beside the PDF engine's own reference viewer in the same web view and
+// pdftoppm's first page as the native floor.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { Kest } from "../../tests/e2e/support/kest";
-import { openThroughDialog } from "../../tests/e2e/support/page";
 import { median, report } from "../support/report";
 import { writeImageDocument, writeTextDocument } from "./documents";
+import { measureKest, measureKestFirstPage } from "./kestViewer";
 import { outlineBenchmark } from "./outline";
-import { webProcessResidentMiB } from "./webProcessMemory";
+import { measureReferenceViewer } from "./peer/referenceViewer";
 
 const small = process.env.KEST_BENCH_SMALL === "1";
 // KEST_BENCH_FIRST_PAGE_ONLY=1: only the first page of the text documents,
@@ -26,47 +27,6 @@ const documents = [
   { kind: "text", pages: small ? 400 : 20000, make: writeTextDocument, noScroll: true },
   { kind: "image", pages: small ? 10 : 200, make: writeImageDocument },
 ];
-
-// Times the first click from now on, and the first frame in which a page canvas holds pixels.
-const watchFirstPaint = `
-  const bench = (window.__bench = { clickedAt: 0, paintedAt: 0 });
-  document.addEventListener('click', () => { bench.clickedAt ||= performance.now(); }, { capture: true });
-  const look = () => {
-    const canvas = document.querySelector('.page-frame canvas');
-    if (canvas && canvas.width > 0) {
-      // The raster has a transparent background: look for any drawn pixel.
-      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      for (let i = 3; i < data.length; i += 4) if (data[i] > 0) { bench.paintedAt = performance.now(); return; }
-    }
-    requestAnimationFrame(look);
-  };
-  requestAnimationFrame(look);`;
-
-// Times a zoom step from its click until every page visible at that moment has logged its finished text layer.
-const watchZoom = `
-  const bench = (window.__bench = { clickedAt: 0, doneAt: 0, waiting: new Set() });
-  const area = document.querySelector('.viewer-canvas'), view = area.getBoundingClientRect();
-  for (const page of document.querySelectorAll('[data-page-number]')) {
-    const r = page.getBoundingClientRect();
-    if (r.bottom > view.top && r.top < view.bottom) bench.waiting.add(Number(page.dataset.pageNumber));
-  }
-  const debug = console.debug;
-  console.debug = (...args) => {
-    const done = /^\\[kest\\] page (\\d+) text layer rendered/.exec(String(args[0]));
-    if (done && bench.clickedAt && bench.waiting.delete(Number(done[1])) && bench.waiting.size === 0) {
-      bench.doneAt = performance.now();
-      console.debug = debug;
-    }
-    debug.apply(console, args);
-  };
-  document.querySelector('button[aria-label="Zoom in"]').addEventListener('click', () => { bench.clickedAt = performance.now(); }, { once: true });
-  return bench.waiting.size;`;
-
-// One screen further down, at once (the area may scroll smoothly); true once at the end.
-const scrollOneScreen = `
-  const area = document.querySelector('.viewer-canvas');
-  area.scrollTo({ top: area.scrollTop + area.clientHeight, behavior: 'instant' });
-  return area.scrollTop + area.clientHeight >= area.scrollHeight - 1;`;
 
 /**
  * The native floor: poppler drawing page 1 at the app's first zoom (125% of
@@ -93,40 +53,31 @@ for (let round = 0; round < rounds; round++) for (const document of measured) {
   written.set(document, path);
   const work = `${pages}-page ${kind} PDF, ${(statSync(path).size / 2 ** 20).toFixed(2)} MiB`;
   const floor = pdftoppmFirstPage(path);
-  const plotted = kind === "text";
+  const plotted = kind === "text" && !firstPageOnly;
   const plot = (chart: string, series: string) => (plotted ? { chart, series, x: pages } : undefined);
   report("pdftoppm: page 1 to PNG (native floor)", floor, "ms", work, plot("first-page", "pdftoppm (native floor)"));
-  const kest = await Kest.launch();
-  try {
-    await kest.execute(watchFirstPaint);
-    await openThroughDialog(kest, path);
-    await kest.waitFor("window.__bench.paintedAt > 0", 60_000);
-    const first = await kest.execute<{ clickedAt: number; paintedAt: number }>("return window.__bench");
-    const firstPage = first.paintedAt - first.clickedAt;
-    report("file chosen → first page painted", firstPage, "ms", work, plot("first-page", "Kest"));
+  if (firstPageOnly) {
+    const firstPage = await measureKestFirstPage(path);
+    report("file chosen → first page painted", firstPage, "ms", work);
     report("first page painted ÷ pdftoppm", firstPage / floor, "×", work);
-    if (kind === "text") firstPages.set(pages, [...(firstPages.get(pages) ?? []), firstPage]);
-    if (firstPageOnly) continue;
-
-    await kest.waitFor("document.querySelector('.pdf-text-layer') && document.querySelector('.viewer-controls').textContent.includes(' / ')", 60_000);
-    await new Promise((r) => setTimeout(r, 1000));
-    const visible = await kest.execute<number>(watchZoom);
-    await kest.click('button[aria-label="Zoom in"]');
-    await kest.waitFor("window.__bench.doneAt > 0", 60_000);
-    const zoom = await kest.execute<{ clickedAt: number; doneAt: number }>("return window.__bench");
-    report("zoom 125% → 150%: visible pages re-rendered", zoom.doneAt - zoom.clickedAt, "ms", `${visible} visible pages, ${work}`);
-
-    if (noScroll) {
-      await new Promise((r) => setTimeout(r, 2000));
-      report("web process resident memory, opened and zoomed", webProcessResidentMiB(), "MiB", work);
-      continue;
-    }
-    while (!(await kest.execute<boolean>(scrollOneScreen))) await new Promise((r) => setTimeout(r, 16));
-    await new Promise((r) => setTimeout(r, 2000));
-    report("web process resident memory after full scroll", webProcessResidentMiB(), "MiB", work, plot("memory", "Kest"));
-  } finally {
-    await kest.quit();
+    firstPages.set(pages, [...(firstPages.get(pages) ?? []), firstPage]);
+    continue;
   }
+  const kest = await measureKest(path, !noScroll);
+  report("file chosen → first page painted", kest.firstPageMs, "ms", work, plot("first-page", "Kest"));
+  report("first page painted ÷ pdftoppm", kest.firstPageMs / floor, "×", work);
+  if (kind === "text") firstPages.set(pages, [kest.firstPageMs]);
+  report("zoom 125% → 150%: visible pages re-rendered", kest.zoomMs, "ms", `${kest.visiblePages} visible pages, ${work}`);
+  const memory = noScroll ? "web process resident memory, opened and zoomed" : "web process resident memory after full scroll";
+  report(memory, kest.residentMiB, "MiB", work, noScroll ? undefined : plot("memory", "Kest"));
+  if (!plotted) continue;
+
+  // The same area of the same window, the same zoom step and the same scroll.
+  const peer = await measureReferenceViewer(path, kest.area, !noScroll);
+  report("PDFViewer (pdf.js): first page painted", peer.firstPageMs, "ms", work, plot("first-page", "PDFViewer (pdf.js)"));
+  report("Kest's first page ÷ PDFViewer's", kest.firstPageMs / peer.firstPageMs, "×", work);
+  report(`PDFViewer: ${memory.replace("web process ", "")}`, peer.residentMiB, "MiB", work, noScroll ? undefined : plot("memory", "PDFViewer (pdf.js)"));
+  report("Kest's memory ÷ PDFViewer's", kest.residentMiB / peer.residentMiB, "×", work);
 }
 
 // Only the frames near the view stand as elements, so the page count should not show in the first page.
