@@ -15,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/write_fully.h"
 #include "services/pdf/pdf_writer.h"
 #include "services/pdf_child_protocol.h"
 
@@ -23,16 +24,6 @@ namespace {
 using namespace kest;
 
 std::string system_text(int err) { return std::generic_category().message(err); }
-
-bool write_fully(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 int refuse(std::string_view text) {
   write_fully(pdf_child::kReportFd, text.substr(0, pdf_child::kMaxReportBytes));

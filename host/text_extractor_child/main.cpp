@@ -13,22 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/write_fully.h"
 #include "services/text_extraction/extraction_protocol.h"
 #include "services/text_extraction/text_folding.h"
 
 namespace {
 
 using namespace kest;
-
-bool write_fully(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 class Pages {
  public:

@@ -4,8 +4,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act } from "preact/test-utils";
 import { click, fire, mount } from "../../chrome/testing/mount";
-import { ImageView, type ImageViewProps } from "./ImageView";
+import { ImageView } from "./ImageView";
 import type { PreviewState } from "./preview/usePngPreview";
+import { imageViewInputs } from "./testing/imageViewInputs";
 
 const preview = vi.hoisted(() => ({ state: { status: "pending" } as PreviewState }));
 vi.mock("./preview/usePngPreview", () => ({ usePngPreview: () => preview.state }));
@@ -16,22 +17,7 @@ function ready(width: number, height: number, previewWidth: number, previewHeigh
 }
 
 function setUp() {
-  const props = {
-    fileData: new Uint8Array([1, 2, 3]),
-    fileName: "photo.png",
-    filePath: "/pictures/photo.png",
-    annotations: [],
-    onCreate: vi.fn(() => Promise.resolve()),
-    onDelete: vi.fn(() => Promise.resolve()),
-    onAnnotationClick: vi.fn(),
-    onHoverAnnotation: vi.fn(),
-    hoveredAnnotationId: null,
-    activeAnnotationId: null,
-    selectedColor: "#C97B7B",
-    brushWidth: 0.0028,
-    opacity: 0.6,
-    tool: "region",
-  } satisfies ImageViewProps;
+  const props = imageViewInputs();
   const view = mount(<ImageView {...props} />);
   const frame = () => view.container.querySelector<HTMLElement>(".page-frame")!;
   const image = () => view.container.querySelector("img");

@@ -5,6 +5,7 @@ import { click, fire, mount } from "../../chrome/testing/mount";
 import type { Annotation } from "../../store/annotation";
 import { ImageView, type ImageViewProps } from "./ImageView";
 import type { TiffDecoding } from "./decodeTiff";
+import { imageViewInputs } from "./testing/imageViewInputs";
 
 const tiffDecodings = vi.hoisted(() => [] as Array<{ resolve: (png: Blob) => void; reject: (e: Error) => void; cancel: () => void }>);
 vi.mock("./decodeTiff", () => ({
@@ -39,28 +40,8 @@ const stroke = mark("stroke-1", { type: "draw", opacity: 0.92, stroke: { width: 
 const highlight = mark("highlight-1", { type: "highlight", rects: [{ x: 0, y: 0, width: 1, height: 0.1 }], selectedText: "old" });
 const otherPage = mark("page-2", { page: 2, region: { x: 0, y: 0, width: 0.5, height: 0.5 } });
 
-function inputs(overrides: Partial<ImageViewProps> = {}): ImageViewProps {
-  return {
-    fileData: new Uint8Array([1, 2, 3]),
-    fileName: "photo.png",
-    filePath: "/pictures/photo.png",
-    annotations: [],
-    onCreate: vi.fn(() => Promise.resolve()),
-    onDelete: vi.fn(() => Promise.resolve()),
-    onAnnotationClick: vi.fn(),
-    onHoverAnnotation: vi.fn(),
-    hoveredAnnotationId: null,
-    activeAnnotationId: null,
-    selectedColor: "#C97B7B",
-    brushWidth: 0.0028,
-    opacity: 0.6,
-    tool: "region",
-    ...overrides,
-  };
-}
-
 function setUp(overrides: Partial<ImageViewProps> = {}) {
-  const props = inputs(overrides);
+  const props = imageViewInputs(overrides);
   const view = mount(<ImageView {...props} />);
   const frame = () => view.container.querySelector<HTMLElement>(".page-frame");
   const image = () => view.container.querySelector("img")!;
