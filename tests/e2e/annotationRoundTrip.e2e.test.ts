@@ -8,7 +8,7 @@ import { Kest } from "./support/kest";
 import { sql, waitForNotice } from "./support/marksDatabase";
 import { clickText, openThroughDialog } from "./support/page";
 import { annotationsOf } from "./support/pdfAnnotations";
-import { pagesPdf } from "./support/pdfPages";
+import { pagesPdf, uprightAndTurnedPages } from "./support/pdfPages";
 
 interface Row {
   id: string;
@@ -63,13 +63,7 @@ let paper: string;
 beforeAll(async () => {
   kest = await Kest.launch();
   paper = join(kest.profile.root, "paper.pdf");
-  writeFileSync(
-    paper,
-    pagesPdf([
-      { lines: ["The quick brown fox, jumps over"] },
-      { mediaBox: [0, 0, 600, 500], cropBox: [60, 40, 560, 460], rotate: 90, lines: ["Turned page"] },
-    ]),
-  );
+  writeFileSync(paper, pagesPdf(uprightAndTurnedPages));
 });
 afterAll(async () => {
   await kest?.quit();

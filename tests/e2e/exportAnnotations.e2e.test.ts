@@ -10,7 +10,7 @@ import { selectTool, wavyDrag } from "./support/ink";
 import { Kest } from "./support/kest";
 import { boxOf, clickText, openThroughDialog, wordBox } from "./support/page";
 import { annotationsOf } from "./support/pdfAnnotations";
-import { pagesPdf } from "./support/pdfPages";
+import { pagesPdf, uprightAndTurnedPages } from "./support/pdfPages";
 import { renderPage, type Raster, type Rgb } from "./support/raster";
 
 const alike = (p: Rgb, q: Rgb, tolerance = 24) => p.every((v, i) => Math.abs(v - q[i]!) <= tolerance);
@@ -69,14 +69,7 @@ describe("export as annotations", () => {
     out = join(kest.profile.root, "exports");
     mkdirSync(out);
     paper = join(kest.profile.root, "paper.pdf");
-    // An upright page, and a turned one whose crop box is offset within its media box.
-    writeFileSync(
-      paper,
-      pagesPdf([
-        { lines: ["The quick brown fox, jumps over"] },
-        { mediaBox: [0, 0, 600, 500], cropBox: [60, 40, 560, 460], rotate: 90, lines: ["Turned page"] },
-      ]),
-    );
+    writeFileSync(paper, pagesPdf(uprightAndTurnedPages));
   });
   afterAll(async () => {
     await kest?.quit();

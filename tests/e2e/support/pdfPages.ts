@@ -1,5 +1,6 @@
 // PDFs with chosen page geometry, text and images, written as a few lines of PDF syntax.
 import { execFileSync } from "node:child_process";
+import { serializePdf } from "../fixtures/pdf";
 
 export interface PageSpec {
   mediaBox?: [number, number, number, number];
@@ -12,21 +13,6 @@ export interface PageSpec {
   runs?: Array<{ text: string; size: number; top: number }>;
   /** Covers the whole box with a grey image and no text, like a scanned sheet. */
   scanned?: boolean;
-}
-
-/** One PDF object per entry; entry i is object i + 1. */
-function serialise(objects: string[]): Buffer {
-  let body = "%PDF-1.4\n";
-  const offsets: number[] = [];
-  objects.forEach((object, i) => {
-    offsets.push(body.length);
-    body += `${i + 1} 0 obj\n${object}\nendobj\n`;
-  });
-  const xref = body.length;
-  body += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
-  for (const offset of offsets) body += `${String(offset).padStart(10, "0")} 00000 n \n`;
-  body += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
-  return Buffer.from(body, "latin1");
 }
 
 function stream(content: string, dictionary = ""): string {
@@ -59,7 +45,8 @@ export function pagesPdf(pages: PageSpec[]): Buffer {
       stream(`${image}\n${text}`),
     );
   });
-  return serialise(objects);
+  // Object numbers start at 1.
+  return serializePdf([""].concat(objects));
 }
 
 /** The same document without its cross-reference table, trailer and startxref. */
@@ -73,3 +60,9 @@ export function encryptWithUserPassword(input: string, output: string): string {
   execFileSync("qpdf", ["--encrypt", "user", "owner", "256", "--", input, output]);
   return output;
 }
+
+/** An upright page of text, and a turned one whose crop box is offset within its media box. */
+export const uprightAndTurnedPages: PageSpec[] = [
+  { lines: ["The quick brown fox, jumps over"] },
+  { mediaBox: [0, 0, 600, 500], cropBox: [60, 40, 560, 460], rotate: 90, lines: ["Turned page"] },
+];
