@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,16 +28,25 @@ struct Transfer {
   std::string output;
 };
 
-Result<Transfer> transfer_args(const Json& args) {
-  const std::string call = "invalid arguments for image.decodeTiff: ";
-  if (!args.is_object()) return fail(call + "arguments must be an object");
-  Transfer transfer;
-  for (auto [key, into] : {std::pair{"input", &transfer.input}, std::pair{"output", &transfer.output}}) {
+// The named string arguments, each required and non-empty.
+Result<void> read_names(const Json& args, const std::string& call,
+                        std::initializer_list<std::pair<const char*, std::string*>> names) {
+  for (auto [key, into] : names) {
     auto it = args.find(key);
     if (it == args.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
       return fail(call + key + " must be a non-empty string");
     }
     *into = it->get<std::string>();
+  }
+  return {};
+}
+
+Result<Transfer> transfer_args(const Json& args) {
+  const std::string call = "invalid arguments for image.decodeTiff: ";
+  if (!args.is_object()) return fail(call + "arguments must be an object");
+  Transfer transfer;
+  if (auto read = read_names(args, call, {{"input", &transfer.input}, {"output", &transfer.output}}); !read) {
+    return fail(read.error());
   }
   return transfer;
 }
@@ -78,12 +88,8 @@ Result<PreviewRequest> preview_args(const Json& args) {
   const std::string call = "invalid arguments for image.previewPng: ";
   if (!args.is_object()) return fail(call + "arguments must be an object");
   PreviewRequest request;
-  for (auto [key, into] : {std::pair{"path", &request.path}, std::pair{"output", &request.output}}) {
-    auto it = args.find(key);
-    if (it == args.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
-      return fail(call + key + " must be a non-empty string");
-    }
-    *into = it->get<std::string>();
+  if (auto read = read_names(args, call, {{"path", &request.path}, {"output", &request.output}}); !read) {
+    return fail(read.error());
   }
   for (auto [key, into] : {std::pair{"maxWidth", &request.max_width}, std::pair{"maxHeight", &request.max_height}}) {
     auto it = args.find(key);
