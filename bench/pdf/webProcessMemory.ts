@@ -24,8 +24,8 @@ function residentKiB(pid: number): number {
   return Number(/^VmRSS:\s+(\d+)/m.exec(status)?.[1] ?? 0);
 }
 
-/** The summed RSS, in MiB, of every WebKitWebProcess below this process (driver → app → web process). */
-export function webProcessResidentMiB(): number {
+/** The WebKitWebProcesses below this process (driver → app → web process). */
+export function webProcessIds(): number[] {
   const all = processes();
   const below = new Set([process.pid]);
   for (let grew = true; grew; ) {
@@ -34,5 +34,10 @@ export function webProcessResidentMiB(): number {
   }
   const web = all.filter((p) => below.has(p.pid) && p.name.startsWith("WebKitWebProces"));
   if (web.length === 0) throw new Error("no web process found below this process");
-  return web.reduce((sum, p) => sum + residentKiB(p.pid), 0) / 1024;
+  return web.map((p) => p.pid);
+}
+
+/** The summed RSS, in MiB, of every web process below this process. */
+export function webProcessResidentMiB(): number {
+  return webProcessIds().reduce((sum, pid) => sum + residentKiB(pid), 0) / 1024;
 }

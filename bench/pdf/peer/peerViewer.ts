@@ -7,7 +7,7 @@ import { GlobalWorkerOptions, getDocument } from "pdfjs-dist/legacy/build/pdf.mj
 import { EventBus, PDFLinkService, PDFViewer } from "pdfjs-dist/legacy/web/pdf_viewer.mjs";
 import viewerCss from "pdfjs-dist/legacy/web/pdf_viewer.css?raw";
 import PdfWorker from "../../../ui/viewer/engine/pdf.worker.ts?worker&inline";
-import { standardFontData } from "./standardFonts";
+import { BundledDataFactory, readFile } from "./pageFile";
 
 /** What the benchmark reads back: page.now() times, and an error if the open failed. */
 export interface PeerTimes {
@@ -22,27 +22,6 @@ export interface PeerArea {
   top: number;
   width: number;
   height: number;
-}
-
-/** The engine's standard fonts from this bundle (Kest ships the same files among its assets). */
-class BundledDataFactory {
-  async fetch({ filename }: { kind: string; filename: string }): Promise<Uint8Array> {
-    const data = standardFontData(filename);
-    if (!data) throw new Error(`no bundled PDF data file ${filename}`);
-    return data;
-  }
-}
-
-/** The file's bytes through the same descriptor channel Kest reads a chosen file through. */
-async function readFile(path: string): Promise<Uint8Array> {
-  const transfer = crypto.randomUUID();
-  const host = (window as unknown as { webkit: { messageHandlers: { kest: { postMessage(m: object): Promise<string> } } } }).webkit;
-  await host.messageHandlers.kest.postMessage({ service: "fs", op: "read", args: { path, transfer } });
-  const bulk = (globalThis as unknown as { __kestBulk: Map<string, ArrayBuffer> }).__kestBulk;
-  // The channel's buffer cannot be handed to the engine's worker: a copy goes, as in Kest.
-  const bytes = new Uint8Array(bulk.get(transfer)!).slice();
-  bulk.delete(transfer);
-  return bytes;
 }
 
 /** Polls each frame until page 1's canvas holds ink (the engine paints the page white first). */
