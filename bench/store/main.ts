@@ -41,11 +41,14 @@ const armTimer = `
 // Scrolls the notes list down in steps of half its height, at most 150 of them. Each
 // step's own cost: the scroll, the cards drawn for it, style and layout, taken
 // synchronously; and the longest gap between animation frames over the whole scroll.
+// First, as many frames of the same app at rest: the longest gap the machine gives
+// when the pane does nothing, the floor the scroll's gaps stand on.
 const paneScroll = `
   const [done] = arguments;
   const list = document.querySelector('.notes-list');
-  const steps = [], gaps = [];
+  const steps = [], gaps = [], rest = [];
   let last = performance.now();
+  const frame = (into) => new Promise((resolve) => requestAnimationFrame((now) => { into.push(now - last); last = now; resolve(); }));
   const step = async () => {
     const t0 = performance.now();
     list.scrollTop += list.clientHeight / 2;
@@ -57,11 +60,12 @@ const paneScroll = `
   };
   (async () => {
     list.scrollTop = 0;
+    for (let i = 0; i <= 150; i++) await frame(rest);
     while (steps.length < 150 && list.scrollTop + list.clientHeight < list.scrollHeight - 1) {
-      await new Promise((resolve) => requestAnimationFrame((now) => { gaps.push(now - last); last = now; resolve(); }));
+      await frame(gaps);
       await step();
     }
-    done({ steps, gaps: gaps.slice(1), cards: document.querySelectorAll('.note-card').length });
+    done({ steps, gaps: gaps.slice(1), rest: rest.slice(1), cards: document.querySelectorAll('.note-card').length });
   })().catch((e) => done({ error: String(e.message ?? e) }));`;
 
 // The statements the store runs for a save and a delete, each followed by the
@@ -135,12 +139,15 @@ for (let block = 0; block < blocks; block++) {
       }
       if (block < blocks - 1) continue;
 
-      const scroll = await kest.session.executeAsync<{ steps: number[]; gaps: number[]; cards: number; error?: string }>(paneScroll);
+      const scroll = await kest.session.executeAsync<{ steps: number[]; gaps: number[]; rest: number[]; cards: number; error?: string }>(paneScroll);
       if (scroll.error) throw new Error(scroll.error);
       const scrollWork = `${count} cards, ${scroll.steps.length} steps of half the pane, ${scroll.cards} cards drawn at the end`;
       report("notes pane scroll step (script + layout), median", median(scroll.steps), "ms", scrollWork);
       report("notes pane scroll step (script + layout), longest", Math.max(...scroll.steps), "ms", scrollWork);
       report("notes pane scroll: longest gap between frames", Math.max(...scroll.gaps), "ms", scrollWork);
+      const floor = Math.max(...scroll.rest);
+      report("floor: longest gap between frames, the app at rest", floor, "ms", `${count} cards, ${scroll.rest.length} frames with nothing to do, just before the scroll`);
+      report("notes pane scroll: longest gap ÷ the floor at rest", Math.max(...scroll.gaps) / floor, "×", `${count} cards, same launch`);
 
       const storeWork = 10;
       const store = await kest.session.executeAsync<{ saves: number[]; deletes: number[]; error?: string }>(

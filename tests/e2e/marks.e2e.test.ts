@@ -56,6 +56,33 @@ describe("marks on a PDF", () => {
     await kest.waitFor("document.querySelectorAll('.note-card').length === 2");
   });
 
+  it("repaints only where a mark changed: a region over the highlight, then undone, and a hover come and gone leave the page's marks as before", async () => {
+    // The first page's marks layer as pixels, and a count of the coloured ones.
+    const pixels = `const layer = document.querySelector('[data-page-number="1"] .marks-layer');
+      const data = layer.getContext('2d').getImageData(0, 0, layer.width, layer.height).data;
+      let inked = 0, sum = 0;
+      for (let i = 0; i < data.length; i += 4) if (data[i + 3]) { inked++; sum = (sum * 31 + data[i] + data[i + 1] * 7 + data[i + 2] * 13 + data[i + 3] * 17) % 1000000007; }
+      return { inked, sum };`;
+    const before = await kest.execute<{ inked: number; sum: number }>(pixels);
+    expect(before.inked).toBeGreaterThan(0);
+    const fox = await wordBox(kest, "fox");
+    await kest.pointer(["move", fox.left - 10, fox.top - 10], ["down"], ["move", fox.left + fox.width + 30, fox.top + fox.height + 20], ["up"]);
+    await kest.waitFor("document.querySelectorAll('.note-card').length === 3");
+    expect(await kest.execute<{ inked: number }>(pixels)).not.toEqual(before);
+    kest.keys("ctrl+z");
+    await kest.waitFor("document.querySelectorAll('.note-card').length === 2");
+    expect(await kest.execute(pixels)).toEqual(before);
+
+    // Hovering the highlight's card outlines it on the page; leaving takes the outline away again.
+    const card = await boxOf(kest, ".note-card");
+    await kest.pointer(["move", card.left + card.width / 2, card.top + 10]);
+    await kest.waitFor("document.querySelector('.note-card.active') !== null");
+    await kest.waitFor(`(() => { ${pixels} })().inked > ${before.inked}`);
+    await kest.pointer(["move", card.left + card.width / 2, card.top - 200]);
+    await kest.waitFor("document.querySelector('.note-card.active') === null");
+    expect(await kest.execute(pixels)).toEqual(before);
+  });
+
   it("brings the marks back from the database after a restart", async () => {
     expect(existsSync(join(kest.profile.config, "com.kest.app", "kest.db"))).toBe(true);
     kest = await kest.restart();

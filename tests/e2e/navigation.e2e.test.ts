@@ -130,6 +130,55 @@ describe("navigating a PDF", () => {
     await kest.waitFor("!document.querySelector('.outline-panel')");
   });
 
+  it("at the narrow width lays the outline over the pages and closes it once an entry is gone to, the keys back on the pages", async () => {
+    await toTop(kest);
+    await onPage(kest, 1);
+    const panelLiesOver = "getComputedStyle(document.querySelector('.outline-panel')).position === 'absolute'";
+    try {
+      await kest.session.setWindowRect({ width: 880, height: 840 });
+      await kest.waitFor("innerWidth === 880");
+      // By the pointer.
+      await kest.click('button[aria-label="Outline"]');
+      await kest.waitFor("document.querySelectorAll('.outline-row').length === 3");
+      expect(await kest.execute(`return ${panelLiesOver}`)).toBe(true);
+      await clickText(kest, ".outline-title", "Chapter 3");
+      await onPage(kest, 10);
+      await kest.waitFor("!document.querySelector('.outline-panel')");
+      expect(await kest.execute("return document.activeElement?.classList.contains('viewer-canvas')")).toBe(true);
+      kest.keys("alt+Left");
+      await onPage(kest, 1);
+
+      // By the keys: the tree has them while open, the pages once the entry is gone to.
+      kest.keys("ctrl+shift+o");
+      await kest.waitFor("document.activeElement?.getAttribute('aria-label') === 'Chapter 1'");
+      kest.keys("Down", "Right", "Down", "Return");
+      await onPage(kest, 5);
+      await kest.waitFor("!document.querySelector('.outline-panel')");
+      await kest.waitFor("document.activeElement?.classList.contains('viewer-canvas')");
+      kest.keys("Next");
+      await onPage(kest, 6);
+
+      // A branch opened or closed is no entry gone to: the panel stays.
+      kest.keys("ctrl+shift+o");
+      await kest.waitFor("document.activeElement?.getAttribute('role') === 'treeitem'");
+      kest.keys("Home", "Right", "Left");
+      await kest.waitFor("document.querySelector('[role=treeitem][aria-label=\"Chapter 1\"]') !== null");
+      expect(await kest.execute("return !!document.querySelector('.outline-panel')")).toBe(true);
+
+      // Beside the pages, the panel stays open after an entry is gone to.
+      await kest.session.setWindowRect({ width: 1280, height: 840 });
+      await kest.waitFor("innerWidth === 1280");
+      expect(await kest.execute(`return ${panelLiesOver}`)).toBe(false);
+      await clickText(kest, ".outline-title", "Chapter 3");
+      await onPage(kest, 10);
+      expect(await kest.execute("return !!document.querySelector('.outline-panel')")).toBe(true);
+      await kest.click('button[aria-label="Outline"]');
+      await kest.waitFor("!document.querySelector('.outline-panel')");
+    } finally {
+      await kest.session.setWindowRect({ width: 1280, height: 840 });
+    }
+  });
+
   it("follows an internal link with Ctrl+click under Highlight, making no mark, and shows its target on hover", async () => {
     await toTop(kest);
     await kest.execute("document.querySelector('[data-page-number=\"2\"]').scrollIntoView()");

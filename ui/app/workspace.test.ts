@@ -399,6 +399,28 @@ describe("undo and redo", () => {
     expect(workspace.getState().annotations).toEqual([]);
   });
 
+  it("shows a new mark, its undo and its redo to the views once each, the list and the history together", async () => {
+    const path = join(folder, "paper.pdf");
+    const workspace = workspaceWith();
+    await open(workspace, "paper.pdf");
+    const mark = newMark(path);
+    const told: Array<[number, number, number]> = [];
+    workspace.subscribe(() => {
+      const { annotations, history } = workspace.getState();
+      told.push([annotations.length, history.undoStack.length, history.redoStack.length]);
+    });
+
+    await workspace.handleCreate(mark);
+    await workspace.undo();
+    await workspace.redo();
+
+    expect(told).toEqual([
+      [1, 1, 0],
+      [0, 0, 1],
+      [1, 1, 0],
+    ]);
+  });
+
   it("does nothing with empty stacks", async () => {
     const workspace = workspaceWith();
     await open(workspace, "paper.pdf");

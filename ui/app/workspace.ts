@@ -112,9 +112,27 @@ export class WorkspaceController {
     return () => this.listeners.delete(listener);
   };
 
+  /** Set by a change the views have not been told of yet. */
+  private untold = false;
+
   private update(change: Partial<WorkspaceState>): void {
     this.state = { ...this.state, ...change };
+    this.untold = false;
     for (const listener of this.listeners) listener();
+  }
+
+  /**
+   * A change that takes effect at once (the next undo sees it) but is shown with
+   * the list change that follows it: one drawing for both, not one each.
+   */
+  private updateQuietly(change: Partial<WorkspaceState>): void {
+    this.state = { ...this.state, ...change };
+    this.untold = true;
+  }
+
+  /** Shows a quiet change that no later update has shown. */
+  private tell(): void {
+    if (this.untold) this.update({});
   }
 
   private report(what: string, error: unknown): void {
@@ -261,7 +279,7 @@ export class WorkspaceController {
   private record(document: OpenDocument | null, entry: UndoEntry): void {
     // History always belongs to the document that is open now.
     if (this.state.openDocument !== document) return;
-    this.update({ history: recordChange(this.state.history, entry) });
+    this.updateQuietly({ history: recordChange(this.state.history, entry) });
   }
 
   handleCreate = async (annotation: Annotation): Promise<void> => {
@@ -275,6 +293,7 @@ export class WorkspaceController {
     }
     this.record(document, { kind: "create", annotation: copy });
     await this.showStored(document, copy.id);
+    this.tell();
   };
 
   handleDelete = async (annotation: Annotation): Promise<void> => {
@@ -334,7 +353,7 @@ export class WorkspaceController {
     if (!taken) return;
     const { entry } = taken;
     const document = this.state.openDocument;
-    this.update({ history: taken.history });
+    this.updateQuietly({ history: taken.history });
     try {
       await this.queue(() =>
         operation(entry) === "save"
@@ -345,10 +364,11 @@ export class WorkspaceController {
       this.report(failure, error);
       return;
     }
-    if (this.state.openDocument !== document) return;
-    this.update({ history: arrive(this.state.history, entry) });
+    if (this.state.openDocument !== document) return this.tell();
+    this.updateQuietly({ history: arrive(this.state.history, entry) });
     if (operation(entry) === "save") await this.showStored(document, entry.annotation.id);
     else this.showRemoved(document, entry.annotation.id);
+    this.tell();
   }
 
   exportPdf = (): void => {

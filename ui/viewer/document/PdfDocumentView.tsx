@@ -311,6 +311,7 @@ export function PdfDocumentView(props: PdfDocumentViewProps) {
             scrollArea={areaRef.current}
             readingPosition={navigation.readingPosition}
             onFollow={navigation.followDestination}
+            onClose={() => setOutlineOpen(false)}
             takeFocus={outlineByKey.current}
           />
         )}

@@ -19,7 +19,7 @@ function panel(chapters: number, readingPage = 1, takeFocus = false) {
   area.tabIndex = -1;
   document.body.append(area);
   const { container } = mount(
-    <OutlinePanel outline={outline(chapters)} scrollArea={area} readingPosition={() => ({ page: readingPage, y: 0.5 })} onFollow={onFollow} takeFocus={takeFocus} />,
+    <OutlinePanel outline={outline(chapters)} scrollArea={area} readingPosition={() => ({ page: readingPage, y: 0.5 })} onFollow={onFollow} onClose={vi.fn()} takeFocus={takeFocus} />,
   );
   const rows = () => [...container.querySelectorAll<HTMLElement>("[role=treeitem]")];
   const focused = () => (document.activeElement as HTMLElement | null)?.getAttribute("aria-label");

@@ -23,6 +23,8 @@ export interface OutlinePanelProps {
   readingPosition: () => DocumentPosition | null;
   /** Goes to an entry's destination, placed on its page or not yet. */
   onFollow: (destination: Destination) => void;
+  /** Closes the panel: asked once an entry was gone to while the panel lies over the pages. */
+  onClose: () => void;
   /** Opened from the keyboard: the tree takes the focus, on the marked section. */
   takeFocus?: boolean;
 }
@@ -39,9 +41,15 @@ export function OutlinePanel({ outline, ...rest }: OutlinePanelProps) {
   );
 }
 
+/** Whether the panel lies over the pages (a narrow window) rather than beside them: the style sheet decides. */
+function overlaysPages(inside: HTMLElement): boolean {
+  const panel = inside.closest<HTMLElement>(".outline-panel");
+  return panel !== null && getComputedStyle(panel).position === "absolute";
+}
+
 type OutlineTreeProps = Extract<OutlineState, { status: "ready" }> & Omit<OutlinePanelProps, "outline">;
 
-function OutlineTree({ entries, positions, scrollArea, readingPosition, onFollow, takeFocus }: OutlineTreeProps) {
+function OutlineTree({ entries, positions, scrollArea, readingPosition, onFollow, onClose, takeFocus }: OutlineTreeProps) {
   const [expanded, setExpanded] = useState<ReadonlySet<number>>(() => new Set());
   const list = useRef<HTMLDivElement>(null);
   const [view, setView] = useState({ top: 0, height: 600 });
@@ -132,8 +140,12 @@ function OutlineTree({ entries, positions, scrollArea, readingPosition, onFollow
   const follow = (index: number, row: HTMLElement | null) => {
     const entry = entries[index]!;
     if (entry.url) row?.querySelector<HTMLAnchorElement>("a.outline-title")?.click();
-    else if (entry.destination) onFollow(entry.destination);
-    else if (hasChildren(entries, index)) toggle(index);
+    else if (entry.destination) {
+      onFollow(entry.destination);
+      // Lying over the pages, the panel hides the place just gone to: it closes, as a menu does
+      // once a choice is made, and the keys go back to the pages.
+      if (list.current && overlaysPages(list.current)) onClose();
+    } else if (hasChildren(entries, index)) toggle(index);
   };
 
   const onKeyDown = (event: KeyboardEvent) => {
@@ -206,9 +218,7 @@ function OutlineTree({ entries, positions, scrollArea, readingPosition, onFollow
                   class={classNames("outline-toggle", open && "open")}
                   aria-label={open ? `Collapse ${entry.title}` : `Expand ${entry.title}`}
                   onClick={() => toggle(index)}
-                >
-                  ▸
-                </button>
+                />
               ) : (
                 <span class="outline-toggle" aria-hidden="true" />
               )}

@@ -3,10 +3,9 @@ import { memo } from "preact/compat";
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { Annotation } from "../../../store/annotation";
 import type { ToolMode } from "../../../app/tools";
-import { backingStore } from "../../../ink/backingStore";
 import { toNormPoint } from "../frameCoordinates";
-import { drawMarks } from "./drawMarks";
 import { markAt, markShapes, markTooltip, strokeTargets } from "./markShapes";
+import { MarksPainter } from "./marksPainter";
 import { useThemeChanges } from "./useThemeChanges";
 
 export interface MarksLayerProps {
@@ -61,24 +60,22 @@ export const MarksLayer = memo(function MarksLayer(props: MarksLayerProps) {
     }
   }, [under, pointed]);
 
+  const [painter] = useState(() => new MarksPainter());
+  // Read once per theme: a computed style read in every drawing would force the page's style to be worked out early.
+  const accent = useRef({ theme: -1, colour: "" });
   useLayoutEffect(() => {
     const canvas = canvasRef.current!;
-    // No backing store for a page without marks: many pages are laid out at once.
-    const store = shapes.length === 0 ? { ratio: 1, width: 0, height: 0 } : backingStore(width, height, window.devicePixelRatio || 1);
-    if (canvas.width !== store.width || canvas.height !== store.height) {
-      canvas.width = store.width;
-      canvas.height = store.height;
+    if (accent.current.theme !== themeChanges) {
+      accent.current = { theme: themeChanges, colour: getComputedStyle(canvas).getPropertyValue("--accent").trim() || "#8b4a2a" };
     }
-    if (shapes.length === 0) return;
-    const context = canvas.getContext("2d");
-    if (!context) return;
-    drawMarks(context, shapes, {
+    painter.paint(canvas, shapes, {
       width,
       height,
-      ratio: store.ratio,
-      isActive: (id) => id === hoveredId || id === activeId,
+      deviceRatio: window.devicePixelRatio || 1,
+      hoveredId,
+      activeId,
       erasingId: erasing ? (pointed?.id ?? null) : null,
-      accent: getComputedStyle(canvas).getPropertyValue("--accent").trim() || "#8b4a2a",
+      accent: accent.current.colour,
     });
   }, [shapes, width, height, hoveredId, activeId, pointed, erasing, themeChanges]);
 

@@ -15,7 +15,8 @@ function paint(overrides: Partial<MarkPaint> = {}) {
     width: 200,
     height: 100,
     ratio: 2,
-    isActive: () => false,
+    hoveredId: null,
+    activeId: null,
     erasingId: null,
     accent: "#8b4a2a",
     ...overrides,
@@ -28,19 +29,19 @@ describe("drawing a page's marks", () => {
     const context = paint();
     expect(context.clears).toBe(1);
     expect(context.transforms.at(-1)).toEqual([2, 0, 0, 2, 0, 0]);
-    expect(context.painted).toEqual([
+    expect(context.painted.map(({ device, ...rect }) => rect)).toEqual([
       { op: "fill", rect: [20, 50, 100, 10], color: "#E8A547", alpha: 0.4, lineWidth: 1, dashed: false },
       { op: "stroke", rect: [101, 1, 48, 48], color: "#8B9A4F", alpha: 1, lineWidth: 2, dashed: false },
     ]);
   });
 
   it("outlines an active mark 2 px clear of it in the accent, solid", () => {
-    const outline = paint({ isActive: (id) => id === "h" }).painted.filter((rect) => rect.color === "#8b4a2a");
-    expect(outline).toEqual([{ op: "stroke", rect: [17, 47, 106, 16], color: "#8b4a2a", alpha: 1, lineWidth: 2, dashed: false }]);
+    const outline = paint({ activeId: "h" }).painted.filter((rect) => rect.color === "#8b4a2a");
+    expect(outline).toMatchObject([{ op: "stroke", rect: [17, 47, 106, 16], color: "#8b4a2a", alpha: 1, lineWidth: 2, dashed: false }]);
   });
 
   it("shows the mark about to be erased at half opacity with a dashed outline, also when it is active", () => {
-    const painted = paint({ erasingId: "r", isActive: () => true }).painted;
+    const painted = paint({ erasingId: "r", activeId: "h", hoveredId: "r" }).painted;
     expect(painted.filter((rect) => rect.color === "#8B9A4F").map((rect) => rect.alpha)).toEqual([0.5]);
     expect(painted.filter((rect) => rect.color === "#8b4a2a").map((rect) => rect.dashed)).toEqual([false, true]);
   });

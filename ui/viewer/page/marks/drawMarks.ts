@@ -1,4 +1,5 @@
 // Paints a page's highlights and regions into one canvas: fills, borders, the emphasis of active marks and of the mark about to be erased.
+import type { NormRect } from "../../../store/annotation";
 import type { MarkShape } from "./markShapes";
 
 export interface MarkPaint {
@@ -7,7 +8,8 @@ export interface MarkPaint {
   height: number;
   ratio: number;
   /** Marks drawn with the solid emphasis: the hovered and the selected one. */
-  isActive: (id: string) => boolean;
+  hoveredId: string | null;
+  activeId: string | null;
   /** The mark under the pointer while erasing: half opacity and a dashed emphasis. */
   erasingId: string | null;
   accent: string;
@@ -18,19 +20,36 @@ const BORDER = 2;
 const OUTLINE = 2;
 const OUTLINE_OFFSET = 2;
 const DASH = [4, 3];
+/** How far an outline reaches beyond its mark, antialiasing included. */
+const REACH = OUTLINE_OFFSET + OUTLINE + 1;
 
+export type Emphasis = "erasing" | "active" | null;
+
+export function emphasisOf(id: string, paint: MarkPaint): Emphasis {
+  if (id === paint.erasingId) return "erasing";
+  return id === paint.hoveredId || id === paint.activeId ? "active" : null;
+}
+
+/** Clears the whole canvas and draws every shape. */
 export function drawMarks(context: CanvasRenderingContext2D, shapes: readonly MarkShape[], paint: MarkPaint) {
-  const { width, height, ratio } = paint;
   context.setTransform(1, 0, 0, 1, 0, 0);
   context.clearRect(0, 0, context.canvas.width, context.canvas.height);
-  context.setTransform(ratio, 0, 0, ratio, 0, 0);
+  context.setTransform(paint.ratio, 0, 0, paint.ratio, 0, 0);
+  drawShapes(context, shapes, paint);
+  context.globalAlpha = 1;
+  context.setLineDash([]);
+}
 
+/** Draws `shapes` in order over what the canvas holds, in CSS pixels scaled by the transform in force. */
+export function drawShapes(context: CanvasRenderingContext2D, shapes: readonly MarkShape[], paint: MarkPaint) {
+  const { width, height } = paint;
   for (const { mark, kind, rect } of shapes) {
     const x = rect.x * width;
     const y = rect.y * height;
     const w = rect.width * width;
     const h = rect.height * height;
-    const erasing = mark.id === paint.erasingId;
+    const emphasis = emphasisOf(mark.id, paint);
+    const erasing = emphasis === "erasing";
     if (kind === "highlight") {
       context.globalAlpha = erasing ? 0.5 : mark.opacity;
       context.fillStyle = mark.color;
@@ -43,7 +62,7 @@ export function drawMarks(context: CanvasRenderingContext2D, shapes: readonly Ma
       context.setLineDash([]);
       context.strokeRect(x + BORDER / 2, y + BORDER / 2, Math.max(0, w - BORDER), Math.max(0, h - BORDER));
     }
-    if (erasing || paint.isActive(mark.id)) {
+    if (emphasis) {
       // The outline stands clear of the mark by its offset, as CSS draws an outline.
       const grow = OUTLINE_OFFSET + OUTLINE / 2;
       context.globalAlpha = 1;
@@ -53,6 +72,16 @@ export function drawMarks(context: CanvasRenderingContext2D, shapes: readonly Ma
       context.strokeRect(x - grow, y - grow, w + 2 * grow, h + 2 * grow);
     }
   }
-  context.globalAlpha = 1;
-  context.setLineDash([]);
+}
+
+/** The box, in CSS pixels of a `width` × `height` frame, outside which a shape never colours a pixel, whatever its emphasis. */
+export function shapeReach(rect: NormRect, width: number, height: number): NormRect {
+  const left = Math.min(rect.x, rect.x + rect.width) * width;
+  const top = Math.min(rect.y, rect.y + rect.height) * height;
+  return {
+    x: left - REACH,
+    y: top - REACH,
+    width: Math.abs(rect.width) * width + 2 * REACH,
+    height: Math.abs(rect.height) * height + 2 * REACH,
+  };
 }
