@@ -39,7 +39,8 @@ export const openingTimeline = `
       const named = document.querySelector('.image-view .file-name')?.textContent === fileName;
       const preview = named && document.querySelector('.image-view .page-frame > .picture-preview');
       const img = named && document.querySelector('.image-view .page-frame > img');
-      const full = img && img.complete && img.naturalWidth > 0 && !preview;
+      const canvas = named && document.querySelector('.image-view .page-frame > canvas.picture-full');
+      const full = ((img && img.complete && img.naturalWidth > 0) || canvas) && !preview;
       previewSeen ||= !!preview;
       if (preview || full) pendingFirst = true;
       if (full) pendingFull = true;

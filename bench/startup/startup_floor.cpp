@@ -1,8 +1,8 @@
 // The floor Kest's start-up is measured against: one GtkApplication window
 // holding one web view that loads a one-line page from a custom scheme, as Kest
-// loads its entry page, with the same drawing choice on software OpenGL. It
-// accepts "--automation" so that WebKitWebDriver starts and times it exactly as
-// it starts and times kest.
+// loads its entry page, with the same drawing choices (window and web view) on
+// software OpenGL. It accepts "--automation" so that WebKitWebDriver starts and
+// times it exactly as it starts and times kest.
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -65,6 +65,7 @@ void on_activate(GtkApplication* app, gpointer data) {
 int main(int argc, char** argv) {
   Floor floor;
   for (int i = 1; i < argc; ++i) floor.automation |= std::strcmp(argv[i], "--automation") == 0;
+  kest::choose_window_renderer();
   GtkApplication* app = gtk_application_new("com.kest.startupfloor", G_APPLICATION_NON_UNIQUE);
   g_signal_connect(app, "activate", G_CALLBACK(on_activate), &floor);
   char* no_args[] = {argv[0], nullptr};

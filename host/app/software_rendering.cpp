@@ -1,5 +1,7 @@
 #include "app/software_rendering.h"
 
+#include <glib.h>
+
 #include <string_view>
 #include <system_error>
 
@@ -26,6 +28,18 @@ bool has_render_node(const std::filesystem::path& dri_dir) {
 
 bool opengl_is_software(const char* libgl_always_software, const std::filesystem::path& dri_dir) {
   return mesa_true(libgl_always_software) || !has_render_node(dri_dir);
+}
+
+const char* window_renderer(bool opengl_software, const char* chosen_renderer) {
+  if (chosen_renderer && *chosen_renderer) return nullptr;
+  return opengl_software ? "cairo" : nullptr;
+}
+
+void choose_window_renderer() {
+  const bool software = opengl_is_software(g_getenv("LIBGL_ALWAYS_SOFTWARE"), "/dev/dri");
+  if (const char* renderer = window_renderer(software, g_getenv("GSK_RENDERER"))) {
+    g_setenv("GSK_RENDERER", renderer, TRUE);
+  }
 }
 
 }  // namespace kest

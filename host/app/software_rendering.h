@@ -14,4 +14,17 @@ namespace kest {
 // reach a GPU through.
 bool opengl_is_software(const char* libgl_always_software, const std::filesystem::path& dri_dir);
 
+// The renderer GTK should draw the window with, or null to leave GTK's own choice.
+// Under a software OpenGL GTK's GL renderer compiles its shaders with llvmpipe
+// and still rasterises every frame on the CPU: measured at start-up, the first
+// frame of the window held the main loop (and with it the page's first load)
+// for 0.25–0.5 s, three quarters of it shader compiling and software GL; with
+// the cairo renderer the window's thread used a third of the CPU. The window
+// holds one web view that already draws on the CPU there, so nothing is lost.
+// A renderer the user chose (GSK_RENDERER) stays.
+const char* window_renderer(bool opengl_software, const char* chosen_renderer);
+
+// Applies window_renderer() to this process; call it before GTK initialises.
+void choose_window_renderer();
+
 }  // namespace kest

@@ -13,9 +13,11 @@
 #include <unistd.h>
 #include <webkit/webkit-web-process-extension.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -77,7 +79,66 @@ Outcome write_from(int fd, const guint8* data, guint64 size) {
   return {true, done, {}};
 }
 
-Outcome deliver(JSCContext* context, const char* transfer, guint64 size, int fd) {
+// A delivery in progress. The page's buffer is filled a part per turn of the
+// web process's main loop: read at once, a 97 MiB file held the page's thread
+// (its frames and input) for 60 ms and more; a part takes a few.
+struct Delivery {
+  WebKitUserMessage* message;
+  JSCContext* context;
+  JSCValue* buffer;
+  std::string transfer;
+  guint64 size;
+  int fd;
+  guint64 done = 0;
+
+  ~Delivery() {
+    g_object_unref(buffer);
+    g_object_unref(context);
+    g_object_unref(message);
+    close(fd);
+  }
+};
+
+constexpr guint64 kDeliveryPartBytes = 8 * 1024 * 1024;
+
+void send_reply(WebKitUserMessage* message, const Outcome& outcome) {
+  webkit_user_message_send_reply(
+      message, webkit_user_message_new(webkit_user_message_get_name(message),
+                                       g_variant_new("(bts)", outcome.ok, outcome.bytes,
+                                                     outcome.error.c_str())));
+}
+
+Outcome store_delivered(const Delivery& delivery) {
+  JSCValue* store = bulk_store(delivery.context);
+  JSCValue* result = jsc_value_object_invoke_method(store, "set", G_TYPE_STRING, delivery.transfer.c_str(),
+                                                    JSC_TYPE_VALUE, delivery.buffer, G_TYPE_NONE);
+  if (result) g_object_unref(result);
+  g_object_unref(store);
+  if (std::string error = pending_exception(delivery.context); !error.empty()) return failure(error);
+  return {true, delivery.size, {}};
+}
+
+gboolean deliver_part(gpointer data) {
+  auto* delivery = static_cast<Delivery*>(data);
+  // Asked again each turn: JavaScriptCore keeps the pointer only until its next call.
+  gsize length = 0;
+  auto* bytes = static_cast<guint8*>(jsc_value_array_buffer_get_data(delivery->buffer, &length));
+  const guint64 part = std::min(kDeliveryPartBytes, delivery->size - delivery->done);
+  Outcome outcome = length == delivery->size ? read_into(delivery->fd, bytes + delivery->done, part)
+                                             : failure("buffer size mismatch");
+  if (outcome.ok) {
+    delivery->done += part;
+    if (delivery->done < delivery->size) return G_SOURCE_CONTINUE;
+    outcome = store_delivered(*delivery);
+  }
+  send_reply(delivery->message, outcome);
+  return G_SOURCE_REMOVE;
+}
+
+// Starts filling a new buffer from `fd`; the reply goes out once it is full or has failed.
+// Takes `fd`.
+Outcome start_delivery(WebKitUserMessage* message, JSCContext* context, const char* transfer,
+                       guint64 size, int fd) {
   // The buffer is allocated by JavaScript itself: wrapping foreign memory in an
   // ArrayBuffer aborts the web process ("Disabling Primitive gigacage is forbidden").
   JSCValue* constructor = jsc_context_get_value(context, "ArrayBuffer");
@@ -87,22 +148,16 @@ Outcome deliver(JSCContext* context, const char* transfer, guint64 size, int fd)
   std::string thrown = pending_exception(context);
   if (!buffer || !jsc_value_is_array_buffer(buffer)) {
     if (buffer) g_object_unref(buffer);
+    close(fd);
     return failure("cannot allocate " + std::to_string(size) + " bytes in the page" +
                    (thrown.empty() ? "" : ": " + thrown));
   }
-  gsize length = 0;
-  auto* data = static_cast<guint8*>(jsc_value_array_buffer_get_data(buffer, &length));
-  Outcome outcome = length == size ? read_into(fd, data, size) : failure("buffer size mismatch");
-  if (outcome.ok) {
-    JSCValue* store = bulk_store(context);
-    JSCValue* result = jsc_value_object_invoke_method(store, "set", G_TYPE_STRING, transfer,
-                                                      JSC_TYPE_VALUE, buffer, G_TYPE_NONE);
-    if (result) g_object_unref(result);
-    g_object_unref(store);
-    if (std::string error = pending_exception(context); !error.empty()) outcome = failure(error);
-  }
-  g_object_unref(buffer);
-  return outcome;
+  auto* delivery = new Delivery{WEBKIT_USER_MESSAGE(g_object_ref(message)),
+                                JSC_CONTEXT(g_object_ref(context)), buffer, transfer, size, fd};
+  // Below the page's own work (input, timers, rendering), which thus runs between parts.
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, deliver_part, delivery,
+                  [](gpointer p) { delete static_cast<Delivery*>(p); });
+  return {true, 0, {}};
 }
 
 Outcome collect(JSCContext* context, const char* transfer, int fd) {
@@ -148,7 +203,13 @@ gboolean on_user_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
     const char* transfer = nullptr;
     guint64 size = 0;
     g_variant_get(params, "(&st)", &transfer, &size);
-    outcome = deliver(context, transfer, size, fd.fd);
+    const int taken = std::exchange(fd.fd, -1);
+    outcome = start_delivery(message, context, transfer, size, taken);
+    g_object_unref(context);
+    // Started: the delivery replies when it is done.
+    if (outcome.ok) return TRUE;
+    send_reply(message, outcome);
+    return TRUE;
   } else if (name == "kest.bulk.collect" && params &&
              g_variant_is_of_type(params, G_VARIANT_TYPE("(s)"))) {
     const char* transfer = nullptr;
@@ -156,10 +217,7 @@ gboolean on_user_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
     outcome = collect(context, transfer, fd.fd);
   }
   g_object_unref(context);
-
-  webkit_user_message_send_reply(
-      message, webkit_user_message_new(name.c_str(), g_variant_new("(bts)", outcome.ok, outcome.bytes,
-                                                                   outcome.error.c_str())));
+  send_reply(message, outcome);
   return TRUE;
 }
 

@@ -38,5 +38,23 @@ TEST(SoftwareRendering, FollowsMesasSwitchAndTheRenderNodes) {
   }
 }
 
+TEST(SoftwareRendering, DrawsTheWindowWithCairoOnlyOnSoftwareGlAndWhenTheUserChoseNone) {
+  struct Case {
+    bool software;
+    const char* chosen;
+    const char* expected;
+  };
+  for (const Case& c : {
+           Case{true, nullptr, "cairo"},
+           Case{true, "", "cairo"},
+           Case{true, "ngl", nullptr},
+           Case{false, nullptr, nullptr},
+           Case{false, "cairo", nullptr},
+       }) {
+    const char* renderer = window_renderer(c.software, c.chosen);
+    EXPECT_STREQ(renderer, c.expected) << c.software << " " << (c.chosen ? c.chosen : "(unset)");
+  }
+}
+
 }  // namespace
 }  // namespace kest

@@ -1,6 +1,6 @@
 // A picture of many screens' worth of pixels in the real app: the host's screen-sized preview is
-// painted first over a frame of the full size, then gives way to the full picture the web view
-// decoded; a picture too damaged for the preview is still shown as the web view reads it.
+// painted first over a frame of the full size, then gives way to the full picture decoded off the
+// page's thread; a picture too damaged for the preview is still shown as the web view reads it.
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -54,7 +54,7 @@ describe("a large picture", () => {
     // Divided by 3 to fit 1600 × 1000 (the display), each block of 3 × 3 averaged.
     const preview = await kest.execute<Record<string, unknown> | null>("return window.__preview");
     expect(preview).toEqual({ width: 1334, height: 667, frame: [width, height], left: red, right: blue });
-    // The preview gives way to the full picture once the web view has decoded it.
+    // The preview gives way to the full picture once it has been decoded.
     await kest.waitFor("!document.querySelector('.picture-preview')", 60_000);
     expect((await shownPixel(kest, width - 5, 5)).slice(0, 3)).toEqual(blue);
   });

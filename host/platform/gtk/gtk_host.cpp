@@ -145,6 +145,7 @@ GApplicationFlags application_flags(const LaunchOptions& options) {
 
 Result<void> run_host(const HostBuilder& builder, const AppContext& context,
                       const LaunchOptions& options) {
+  choose_window_renderer();
   if (!gtk_init_check()) return fail("cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY works)");
 
   auto extension_dir = gtk::find_extension_dir();

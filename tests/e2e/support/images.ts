@@ -75,8 +75,13 @@ export async function imageOutcome(kest: Kest, fileName: string, timeoutMs = 30_
     if (view?.querySelector('.file-name')?.textContent !== arguments[0]) return null;
     const alert = view.querySelector('[role=alert]');
     if (alert) return { message: alert.textContent };
-    const img = view.querySelector('.page-frame > img');
     const frame = view.querySelector('.page-frame').getBoundingClientRect();
+    // A large picture decoded off the page's thread is shown in a canvas instead of the img.
+    const full = view.querySelector('.page-frame > canvas.picture-full');
+    if (full && !view.querySelector('.picture-preview') && frame.width > 0) {
+      return { shown: { width: full.width, height: full.height }, frame: { width: frame.width, height: frame.height } };
+    }
+    const img = view.querySelector('.page-frame > img');
     if (!img || !img.complete || img.naturalWidth === 0 || frame.width === 0) return null;
     return { shown: { width: img.naturalWidth, height: img.naturalHeight }, frame: { width: frame.width, height: frame.height } };`;
   const deadline = Date.now() + timeoutMs;
@@ -103,7 +108,7 @@ function sameSize(outcome: ImageOutcome): boolean {
 /** The colour of one pixel of the shown picture, read back from the web view's own decoding. */
 export function shownPixel(kest: Kest, x: number, y: number): Promise<[number, number, number, number]> {
   return kest.execute(
-    `const img = document.querySelector('.image-view .page-frame > img');
+    `const img = document.querySelector('.image-view .page-frame > canvas.picture-full, .image-view .page-frame > img');
      const canvas = document.createElement('canvas');
      canvas.width = 1; canvas.height = 1;
      const context = canvas.getContext('2d');

@@ -123,8 +123,9 @@ export class Kest {
     });
     const kest = new Kest(session, profile, driver, output);
     await kest.waitFor("document.readyState === 'complete' && !!document.getElementById('root')?.firstChild");
-    // Two frames drawn: the window is mapped and painted, so the first real click reaches the page.
-    // (The entry page can load before that.)
+    // The window shown and focused, then two frames drawn: the window is mapped and painted, so the
+    // first real click reaches the page. (The entry page can load before that.)
+    await kest.waitFor("document.visibilityState === 'visible' && document.hasFocus()");
     await session.executeAsync("requestAnimationFrame(() => requestAnimationFrame(() => arguments[0]()))");
     return kest;
   }

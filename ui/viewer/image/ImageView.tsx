@@ -3,6 +3,8 @@ import { useEffect, useMemo, useRef, useState } from "preact/hooks";
 import { PaintLayer } from "../../ink/PaintLayer";
 import type { Annotation, Stroke } from "../../store/annotation";
 import { newDrawMark, newRegionMark } from "../page/newMark";
+import { FullPicture } from "./full/FullPicture";
+import { useOffThreadPicture } from "./full/useOffThreadPicture";
 import { ImageControls } from "./ImageControls";
 import { clampImageZoom, defaultImageZoom, zoomImageIn, zoomImageOut } from "./imageZoom";
 import { useReadingPosition } from "../position/useReadingPosition";
@@ -50,14 +52,16 @@ export function ImageView(props: ImageViewProps) {
   const width = (size?.w ?? 0) * zoom;
   const height = (size?.h ?? 0) * zoom;
   // The full resolution is decoded when no preview is coming, or when the zoom shows more pixels
-  // than the preview has; until then the web view is not even handed the file. Handing it over
-  // copies the file on the page's thread, so with a preview that waits until the preview is painted.
+  // than the preview has; until then nothing decodes it. Behind a preview (a picture large enough
+  // to hold the page's thread) it is decoded on a worker thread, and only if that fails does the
+  // web view get the file, as it does for every picture without a preview.
   const zoomNeedsFull = previewPixels !== null && width * (window.devicePixelRatio || 1) > previewPixels.width;
   useEffect(() => {
     if (zoomNeedsFull) setFullFor(props.fileData);
   }, [zoomNeedsFull, props.fileData]);
   const noPreview = preview.status === "none" || preview.status === "failed";
-  const { url, failure } = useImageSource(props.fileData, fileName, noPreview || fullFor === props.fileData);
+  const offThread = useOffThreadPicture(props.fileData, fileName, !noPreview && fullFor === props.fileData);
+  const { url, failure } = useImageSource(props.fileData, fileName, noPreview || offThread.status === "failed");
   const [failedUrl, setFailedUrl] = useState<string | null>(null);
   const frameRef = useRef<HTMLDivElement>(null);
   // Gestures finish after pointer events and awaits; they read the inputs current then.
@@ -104,8 +108,8 @@ export function ImageView(props: ImageViewProps) {
     latest.current.onShown?.();
   };
   useEffect(() => {
-    if (failure !== null) latest.current.onShown?.();
-  }, [failure]);
+    if (failure !== null || offThread.status === "ready") latest.current.onShown?.();
+  }, [failure, offThread.status]);
   const failed = failure !== null || (url !== null && failedUrl === url);
 
   // A picture is one page: only its zoom comes back.
@@ -118,7 +122,8 @@ export function ImageView(props: ImageViewProps) {
     restore: (position) => setZoom(clampImageZoom(position.zoom)),
   });
 
-  const showPreview = previewPixels !== null && (url === null || decodedUrl !== url);
+  const fullPicture = offThread.status === "ready" ? offThread.bitmap : null;
+  const showPreview = previewPixels !== null && fullPicture === null && (url === null || decodedUrl !== url);
 
   return (
     <div class="image-view">
@@ -154,6 +159,7 @@ export function ImageView(props: ImageViewProps) {
                 onError={onError}
               />
             )}
+            {fullPicture && <FullPicture bitmap={fullPicture} name={fileName} />}
             {showPreview && <PicturePreview pixels={previewPixels} />}
             <ImageRegionOverlay
               regions={regions}
