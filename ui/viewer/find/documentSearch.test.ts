@@ -44,6 +44,22 @@ describe("DocumentSearch", () => {
     expect(goToPage).toHaveBeenLastCalledWith(2);
   });
 
+  it("goes on from the match shown when the query changes, wherever the view is", async () => {
+    const { search, calls, answer, settle } = setUp(10);
+    search.search("s", 2);
+    await answer([[1, 10]], [[6, 1], [9, 4]], 10, true);
+    expect(search.view().current).toBe(1);
+    // The view still reports page 2 (it has not scrolled yet): the longer query starts at page 6.
+    search.search("st", 2);
+    await settle();
+    expect(calls.at(-1)).toMatchObject({ query: "st", from: 6 });
+    // After an empty result nothing is shown, so the page given is the start again.
+    await answer([[1, 10]], [], 10, true);
+    search.search("stx", 4);
+    await settle();
+    expect(calls.at(-1)).toMatchObject({ query: "stx", from: 4 });
+  });
+
   it("drops an old query's late answers, and says when nothing matched", async () => {
     const { search, calls, answer, settle } = setUp(2);
     search.search("fox", 1);

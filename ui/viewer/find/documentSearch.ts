@@ -56,10 +56,16 @@ export class DocumentSearch {
     };
   }
 
-  /** Searches `text` from `startPage` on; whatever was searched before is dropped. */
+  /**
+   * Searches `text` from the page of the match shown, or from `startPage` when none is shown;
+   * whatever was searched before is dropped. Going on from the match shown keeps typing
+   * deterministic: a longer query's first match is never before its prefix's, so the result does
+   * not depend on whether the view had already moved to the prefix's match when the key came.
+   */
   search(text: string, startPage: number): void {
     const generation = ++this.generation;
     const { highlights, pageCount } = this.deps;
+    startPage = this.current?.page ?? startPage;
     this.query = foldQuery(text);
     this.current = null;
     this.error = null;
