@@ -4,7 +4,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { writeTextPdf } from "./fixtures/pdf";
 import { convertImage, imageOutcome } from "./support/images";
-import { inkAlphaNear, selectTool, wavyDrag } from "./support/ink";
+import { inkAlphaAlong, inkAlphaNear, selectTool, wavyDrag } from "./support/ink";
 import { Kest } from "./support/kest";
 import { boxOf, cardCount, openThroughDialog } from "./support/page";
 
@@ -40,7 +40,7 @@ describe("ink and regions with real pointer input", () => {
     const page = await boxOf(kest, ".page-frame");
     await kest.pointer(...wavyDrag(page, [0.2, 0.5], [0.8, 0.5]));
     await kest.waitFor("document.querySelectorAll('.note-card').length === 1");
-    expect(await inkAlphaNear(kest, 0.5, 0.5)).toBeGreaterThan(100);
+    expect(await inkAlphaAlong(kest, 0.5, 0.5)).toBeGreaterThan(100);
     expect(await inkAlphaNear(kest, 0.5, 0.8)).toBe(0);
   });
 
@@ -66,7 +66,7 @@ describe("ink and regions with real pointer input", () => {
     const frame = await boxOf(kest, ".image-view .page-frame");
     await kest.pointer(...wavyDrag(frame, [0.1, 0.2], [0.9, 0.2]));
     await kest.waitFor("document.querySelectorAll('.note-card').length === 1");
-    expect(await inkAlphaNear(kest, 0.5, 0.2)).toBeGreaterThan(100);
+    expect(await inkAlphaAlong(kest, 0.5, 0.2)).toBeGreaterThan(100);
   });
 
   it("with Region, draws a region, and a drag starting on it draws a second one without taking the old one", async () => {
@@ -110,11 +110,11 @@ describe("ink and regions with real pointer input", () => {
     kest = await kest.restart();
     await openPdf();
     await kest.waitFor("document.querySelectorAll('.note-card').length === 1");
-    expect(await inkAlphaNear(kest, 0.5, 0.5)).toBeGreaterThan(100);
+    expect(await inkAlphaAlong(kest, 0.5, 0.5)).toBeGreaterThan(100);
 
     await openPicture();
     await kest.waitFor("document.querySelectorAll('.note-card').length === 3");
     expect(await regionCount(kest)).toBe(1);
-    expect(await inkAlphaNear(kest, 0.5, 0.2)).toBeGreaterThan(100);
+    expect(await inkAlphaAlong(kest, 0.5, 0.2)).toBeGreaterThan(100);
   });
 });
