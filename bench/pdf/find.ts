@@ -127,21 +127,20 @@ async function goAhead(kest: Kest, ahead: number): Promise<number> {
   return seen.shownAt - seen.lastEnter;
 }
 
-/** The bridge's round trip: a call the host answers at once, from the page and back, median of 20. */
+/**
+ * The bridge's round trip: a call the host answers at once, from the page and back; 50 calls one
+ * after the other, timed together, since the page's clock counts in whole milliseconds.
+ */
 async function bridgeRoundTrip(kest: Kest): Promise<number> {
-  const times = await kest.session.executeAsync<number[]>(`
-    const done = arguments[0];
+  const calls = 50;
+  return kest.session.executeAsync<number>(`
+    const [calls, done] = arguments;
     const host = window.webkit.messageHandlers.kest;
-    const times = [];
-    const one = () => {
-      const start = performance.now();
-      host.postMessage({ service: 'app', op: 'info', args: {} }).then(() => {
-        times.push(performance.now() - start);
-        if (times.length < 20) one(); else done(times);
-      });
-    };
-    one();`);
-  return median(times);
+    const start = performance.now();
+    let left = calls;
+    const one = () => host.postMessage({ service: 'app', op: 'info', args: {} })
+      .then(() => (--left > 0 ? one() : done((performance.now() - start) / calls)));
+    one();`, calls);
 }
 
 for (const pages of sizes) {
@@ -205,7 +204,7 @@ for (const pages of sizes) {
     const draws: number[] = [];
     for (let i = 0; i < 3; i++) draws.push(await goAhead(kest, 20));
     report("  floor: 20 pages on by page number → page drawn", median(draws), "ms", `median of 3, ${work}`);
-    report("  floor: bridge round trip (app.info)", await bridgeRoundTrip(kest), "ms", "median of 20 calls");
+    report("  floor: bridge round trip (app.info)", await bridgeRoundTrip(kest), "ms", "mean of 50 calls in a row");
     kest.keys("Home");
     await openFind(kest);
     const runs: number[] = [];
