@@ -25,39 +25,122 @@ function pdftotextMs(path: string, pages?: [number, number]): number {
   return median(times);
 }
 
-// Records the longest gap between animation frames, when the text index was opened, and search times.
+// Records the longest gap between animation frames (and every frame over two at rest, for the
+// timeline), when the text index was opened, search times, when each page finished drawing, and
+// every call to the host with its answer; "shown" is the frame after the watched page is drawn
+// (raster and text layer) with its current match's tint, when one is asked for.
 const watch = `
-  const bench = (window.__find = { longest: 0, openedAt: 0, lastInput: 0, countedAt: 0, completeAt: 0, shownAt: 0, shownSelector: '.find-match.current', countedSelector: '.find-count[data-complete]' });
+  const bench = (window.__find = { longest: 0, frames: [], marks: [], drawn: {}, openedAt: 0, lastInput: 0, lastEnter: 0,
+    currentAt: 0, countedAt: 0, completeAt: 0, shownAt: 0, shownPage: 0, shownSince: 0, shownTint: true,
+    countedSelector: '.find-count[data-complete]' });
+  const mark = (what) => bench.marks.push([performance.now(), what]);
   let last = performance.now();
-  const frame = (now) => { bench.longest = Math.max(bench.longest, now - last); last = now; requestAnimationFrame(frame); };
+  const frame = (now) => {
+    const gap = now - last;
+    bench.longest = Math.max(bench.longest, gap);
+    if (gap > 34) bench.frames.push([last, gap]);
+    last = now;
+    requestAnimationFrame(frame);
+  };
   requestAnimationFrame(frame);
+  const shown = () => {
+    const page = bench.shownPage;
+    if (!page || bench.shownAt || bench.shownPending || !(bench.drawn[page] > bench.shownSince)) return;
+    if (bench.shownTint && !document.querySelector('[data-page-number="' + page + '"] .find-match.current')) return;
+    bench.shownPending = true;
+    mark('page ' + page + ' shown');
+    requestAnimationFrame(() => { bench.shownAt = performance.now(); bench.shownPending = false; });
+  };
+  bench.watchPage = (page, tint) => { Object.assign(bench, { shownPage: page, shownTint: tint, shownAt: 0, shownSince: performance.now() }); };
   const debug = console.debug;
   console.debug = (...args) => {
-    if (/^\\[kest\\] text index opening/.test(String(args[0]))) bench.openedAt = performance.now();
+    const text = String(args[0]);
+    if (/^\\[kest\\] text index opening/.test(text)) bench.openedAt = performance.now();
+    const drawn = /^\\[kest\\] page (\\d+) text layer rendered/.exec(text);
+    if (drawn) bench.drawn[drawn[1]] = performance.now();
+    mark(text.slice(0, 60));
+    shown();
     debug.apply(console, args);
   };
-  document.addEventListener('input', () => { bench.lastInput = performance.now(); bench.countedAt = 0; bench.completeAt = 0; bench.shownAt = 0; }, true);
+  const host = window.webkit?.messageHandlers?.kest;
+  if (host) {
+    const post = host.postMessage.bind(host);
+    host.postMessage = (message) => {
+      const call = message.service + '.' + message.op;
+      mark('→ ' + call);
+      return post(message).then((answer) => { mark('← ' + call + ' (' + String(answer).length + ' B)'); return answer; });
+    };
+  }
+  document.addEventListener('input', () => { bench.lastInput = performance.now(); bench.currentAt = 0; bench.countedAt = 0; bench.completeAt = 0; mark('input'); }, true);
+  document.addEventListener('keydown', (event) => { if (event.key === 'Enter') { bench.lastEnter = performance.now(); mark('Enter'); } }, true);
   new MutationObserver(() => {
+    const count = document.querySelector('.find-count');
+    if (!bench.currentAt && /^\\d+ \\/ \\d+$/.test(count?.textContent ?? '')) { bench.currentAt = performance.now(); mark('current match counted'); }
     if (!bench.countedAt && document.querySelector(bench.countedSelector)) bench.countedAt = performance.now();
     if (!bench.completeAt && document.querySelector('.find-count[data-complete]')) bench.completeAt = performance.now();
-    if (!bench.shownAt && document.querySelector(bench.shownSelector)) bench.shownAt = performance.now();
-  }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-complete', 'data-query', 'class'] });`;
+    shown();
+  }).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['data-complete', 'data-query', 'class'] });`;
 
 interface Watched {
   longest: number;
+  frames: Array<[number, number]>;
+  marks: Array<[number, string]>;
   openedAt: number;
   lastInput: number;
+  lastEnter: number;
+  currentAt: number;
   countedAt: number;
   completeAt: number;
   shownAt: number;
 }
 
 const watched = (kest: Kest) => kest.execute<Watched>("return window.__find");
-const resetLongest = (kest: Kest) => kest.execute("window.__find.longest = 0");
+const resetLongest = (kest: Kest) => kest.execute("window.__find.longest = 0; window.__find.frames = []; window.__find.marks = []");
+
+/** KEST_BENCH_TIMELINE=1 prints what happened around each long frame: where the time went. */
+function printTimeline(title: string, seen: Watched, from: number): void {
+  if (process.env.KEST_BENCH_TIMELINE !== "1") return;
+  console.log(`  timeline, ${title} (ms from the key; frames over 34 ms as [start +gap])`);
+  const rows: Array<[number, string]> = [
+    ...seen.marks.map(([at, what]): [number, string] => [at, what]),
+    ...seen.frames.map(([at, gap]): [number, string] => [at, `[frame +${gap.toFixed(0)}]`]),
+  ].sort((a, b) => a[0] - b[0]);
+  for (const [at, what] of rows) console.log(`    ${(at - from).toFixed(1).padStart(8)}  ${what}`);
+}
 
 async function openFind(kest: Kest): Promise<void> {
   kest.keys("ctrl+shift+f");
   await kest.waitFor("document.activeElement?.getAttribute('aria-label') === 'Find in document'");
+}
+
+/** Key (Enter in the page field) → the page `ahead` pages on drawn, with no search: the page draw's floor. */
+async function goAhead(kest: Kest, ahead: number): Promise<number> {
+  const from = await kest.execute<number>("return Number(document.querySelector('.page-indicator').textContent.split('/')[0])");
+  const target = from + ahead;
+  await kest.click(".page-indicator");
+  await kest.waitFor("document.activeElement?.classList.contains('page-number-input')");
+  await kest.execute("window.__find.watchPage(arguments[0], false)", target);
+  kest.typeText(String(target));
+  kest.keys("Return");
+  await kest.waitFor("window.__find.shownAt > 0", 30_000);
+  const seen = await watched(kest);
+  return seen.shownAt - seen.lastEnter;
+}
+
+/**
+ * The bridge's round trip: a call the host answers at once, from the page and back; 50 calls one
+ * after the other, timed together, since the page's clock counts in whole milliseconds.
+ */
+async function bridgeRoundTrip(kest: Kest): Promise<number> {
+  const calls = 50;
+  return kest.session.executeAsync<number>(`
+    const [calls, done] = arguments;
+    const host = window.webkit.messageHandlers.kest;
+    const start = performance.now();
+    let left = calls;
+    const one = () => host.postMessage({ service: 'app', op: 'info', args: {} })
+      .then(() => (--left > 0 ? one() : done((performance.now() - start) / calls)));
+    one();`, calls);
 }
 
 for (const pages of sizes) {
@@ -80,13 +163,14 @@ for (const pages of sizes) {
     await openFind(kest);
     await resetLongest(kest);
     // The whole query at once, as a paste: one search, not one per letter.
-    await kest.execute(`window.__find.shownSelector = '[data-page-number="21"] .find-match.current';
+    await kest.execute(`window.__find.watchPage(21, true);
       const field = document.activeElement;
       field.value = 'page 21, line 1:';
       field.dispatchEvent(new Event('input', { bubbles: true }));`);
     await kest.waitFor("window.__find.shownAt > 0", 120_000);
     const first = await watched(kest);
     const firstMs = first.shownAt - first.lastInput;
+    const answerMs = first.currentAt - first.lastInput;
     const openedBefore = first.openedAt > 0 && first.openedAt < first.lastInput;
     report(
       "first search before indexing → match shown",
@@ -95,7 +179,10 @@ for (const pages of sizes) {
       `page 21 of ${work}${openedBefore ? `; the index opened ${Math.round(first.lastInput - first.openedAt)} ms before the key` : ""}`,
     );
     report("  ratio to pdftotext on those pages (≤ 2)", firstMs / twenty, "×", work);
+    report("  of which the host's answer: key → match counted", answerMs, "ms", work);
+    report("  of which the jump: counted → page drawn with its tint", first.shownAt - first.currentAt, "ms", work);
     report("  longest frame while searching", first.longest, "ms", work);
+    printTimeline("first search", first, first.lastInput);
 
     await resetLongest(kest);
     await kest.waitFor("window.__find.completeAt > 0", 900_000);
@@ -104,12 +191,21 @@ for (const pages of sizes) {
     report("text pass, whole file: index opened → every page counted", passMs, "ms", work);
     report("  ratio to pdftotext on the whole file (≤ 1.2)", passMs / whole, "×", work);
     report("  longest frame while indexing", pass.longest, "ms", work);
+    printTimeline("indexing (long frames only)", { ...pass, marks: pass.marks.filter(([at]) => pass.frames.some(([start, gap]) => at >= start - 50 && at <= start + gap)) }, pass.lastInput);
 
     // A search of the indexed document in the next run, from the last key to the total count.
     kest = await kest.restart();
     await kest.execute(watch);
     await openThroughDialog(kest, path);
     await kest.waitFor("document.querySelector('.pdf-text-layer span')", 120_000);
+    // The floors of the first search's parts, on the same document at the same zoom: going 20
+    // pages on with no search (median of three), and a call the host answers at once.
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    const draws: number[] = [];
+    for (let i = 0; i < 3; i++) draws.push(await goAhead(kest, 20));
+    report("  floor: 20 pages on by page number → page drawn", median(draws), "ms", `median of 3, ${work}`);
+    report("  floor: bridge round trip (app.info)", await bridgeRoundTrip(kest), "ms", "mean of 50 calls in a row");
+    kest.keys("Home");
     await openFind(kest);
     const runs: number[] = [];
     let longest = 0;

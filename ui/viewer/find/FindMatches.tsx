@@ -4,6 +4,7 @@ import type { RefObject } from "preact";
 import { useContext, useEffect, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { NormRect } from "../../store/annotation";
 import { placement } from "../page/frameCoordinates";
+import type { TextLayerSignal } from "../page/textLayerSignal";
 import { FindHighlightsContext, type PageFind } from "./findHighlights";
 import { highlightOf, matchRanges, rangeRects } from "./matchRanges";
 import "./find.css";
@@ -12,6 +13,7 @@ export interface FindMatchesProps {
   pageNumber: number;
   frameRef: RefObject<HTMLElement>;
   textLayerRef: RefObject<HTMLElement>;
+  textLayerBuilt: TextLayerSignal;
   /** Makes a highlight mark of the words given, as the Highlight tool's gesture would. */
   onHighlight: (highlight: { rects: NormRect[]; selectedText: string }) => void;
 }
@@ -19,7 +21,7 @@ export interface FindMatchesProps {
 /** How long typing must pause before the tints of a new query are placed. */
 const placementDelayMs = 60;
 
-export function FindMatches({ pageNumber, frameRef, textLayerRef, onHighlight }: FindMatchesProps) {
+export function FindMatches({ pageNumber, frameRef, textLayerRef, textLayerBuilt, onHighlight }: FindMatchesProps) {
   const store = useContext(FindHighlightsContext);
   const [find, setFind] = useState<PageFind | null>(() => store?.forPage(pageNumber) ?? null);
   useEffect(() => {
@@ -28,22 +30,10 @@ export function FindMatches({ pageNumber, frameRef, textLayerRef, onHighlight }:
     return store.subscribe(pageNumber, () => setFind(store.forPage(pageNumber)));
   }, [store, pageNumber]);
 
-  // The text layer is rebuilt by every drawing of the page (a zoom, a return into view).
+  // The text layer is rebuilt by every drawing of the page (a zoom, a return into view); the
+  // tints follow in the same task, so that they appear with the text.
   const [layerVersion, setLayerVersion] = useState(0);
-  useEffect(() => {
-    const layer = textLayerRef.current;
-    if (!layer || typeof MutationObserver === "undefined") return;
-    let frame = 0;
-    const observer = new MutationObserver(() => {
-      cancelAnimationFrame(frame);
-      frame = requestAnimationFrame(() => setLayerVersion((version) => version + 1));
-    });
-    observer.observe(layer, { childList: true, subtree: true });
-    return () => {
-      observer.disconnect();
-      cancelAnimationFrame(frame);
-    };
-  }, [textLayerRef]);
+  useLayoutEffect(() => textLayerBuilt.listen(() => setLayerVersion((version) => version + 1)), [textLayerBuilt]);
 
   // While the query is being typed, each letter would place hundreds of tints on every live
   // page; they are placed once the typing pauses.
@@ -71,10 +61,13 @@ export function FindMatches({ pageNumber, frameRef, textLayerRef, onHighlight }:
   // Until the tints of the query shown are placed, none of them is the current one.
   const current = query === typed ? (find?.current ?? null) : null;
 
-  useEffect(() => {
-    if (!store || !find || find.reveal === null || current === null || !currentRef.current) return;
-    if (!store.take(find.reveal)) return;
-    currentRef.current.scrollIntoView({ block: "center", inline: "nearest" });
+  // Before the frame is drawn, and only when the match is not in view already: the jump to its
+  // page usually shows it, and scrolling again would draw the pages the move brings into view.
+  useLayoutEffect(() => {
+    const tint = currentRef.current;
+    if (!store || !find || find.reveal === null || current === null || !tint) return;
+    if (!store.take(find.reveal) || whollyInView(tint)) return;
+    tint.scrollIntoView({ block: "center", inline: "nearest" });
   }, [find, rects]);
 
   useEffect(() => {
@@ -101,4 +94,15 @@ export function FindMatches({ pageNumber, frameRef, textLayerRef, onHighlight }:
       )}
     </div>
   );
+}
+
+/** Whether `element` lies wholly inside every box around it that scrolls. */
+function whollyInView(element: Element): boolean {
+  const { top, bottom, left, right } = element.getBoundingClientRect();
+  for (let box = element.parentElement; box; box = box.parentElement) {
+    if (box.scrollHeight <= box.clientHeight && box.scrollWidth <= box.clientWidth) continue;
+    const seen = box.getBoundingClientRect();
+    if (top < seen.top || bottom > seen.bottom || left < seen.left || right > seen.right) return false;
+  }
+  return true;
 }

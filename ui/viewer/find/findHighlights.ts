@@ -73,6 +73,11 @@ export class FindHighlights {
     return true;
   }
 
+  /** Whether the page should bring its current match into view once it can place it. */
+  awaitsReveal(page: number): boolean {
+    return this.reveal !== null && this.current?.page === page;
+  }
+
   /** Whether the page is shown with its layers, so that it can place and reveal its matches itself. */
   isLive(page: number): boolean {
     return this.listeners.has(page);

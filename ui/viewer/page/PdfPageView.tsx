@@ -1,5 +1,5 @@
 // One page of the open PDF: its frame, raster, text layer, mark overlays and paint layer, and the tool gestures on it.
-import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
+import { useCallback, useContext, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import type { Annotation, Stroke } from "../../store/annotation";
 import type { ToolMode } from "../../app/tools";
 import { PaintLayer } from "../../ink/PaintLayer";
@@ -7,6 +7,7 @@ import type { PdfPageInfo } from "../document/loadPdf";
 import { LinkLayer } from "../links/LinkLayer";
 import { buildTextLayer } from "../engine/pdfEngine";
 import { FindMatches } from "../find/FindMatches";
+import { FindHighlightsContext } from "../find/findHighlights";
 import { HighlightGesture, type HighlightSurface } from "../highlight/highlightGesture";
 import { useRegionDrag } from "../image/useRegionDrag";
 import type { HeadStart } from "../render/headStart";
@@ -15,6 +16,7 @@ import type { RenderQueue } from "../render/renderQueue";
 import { RubberBand } from "./MarkOverlays";
 import { MarksLayer } from "./marks/MarksLayer";
 import { newDrawMark, newHighlightMark, newRegionMark } from "./newMark";
+import { TextLayerSignal } from "./textLayerSignal";
 import "./page.css";
 
 export interface PdfPageViewProps {
@@ -50,6 +52,8 @@ export function PdfPageView(props: PdfPageViewProps) {
   const textLayerRef = useRef<HTMLDivElement>(null);
   const rendererRef = useRef<PageRenderer | null>(null);
   const [highlight] = useState(() => new HighlightGesture());
+  const [textLayerBuilt] = useState(() => new TextLayerSignal());
+  const find = useContext(FindHighlightsContext);
   // Gestures finish after awaits and pointer events; they read the inputs current then.
   const latest = useRef(props);
   latest.current = props;
@@ -67,6 +71,7 @@ export function PdfPageView(props: PdfPageViewProps) {
       { canvas: canvasRef.current!, textLayer: textLayerRef.current! },
       pageNumber,
       buildTextLayer,
+      { textFirst: () => find?.awaitsReveal(pageNumber) ?? false, onTextLayer: () => textLayerBuilt.built() },
     );
     rendererRef.current = renderer;
     renderQueue.register(pageNumber, renderer);
@@ -81,7 +86,7 @@ export function PdfPageView(props: PdfPageViewProps) {
         canvas.height = 0;
       }
     };
-  }, [renderQueue, pageNumber]);
+  }, [renderQueue, pageNumber, find, textLayerBuilt]);
 
   const headStart = props.headStart ?? null;
   const appearance = props.appearanceKey ?? 0;
@@ -160,6 +165,7 @@ export function PdfPageView(props: PdfPageViewProps) {
           pageNumber={pageNumber}
           frameRef={frameRef}
           textLayerRef={textLayerRef}
+          textLayerBuilt={textLayerBuilt}
           onHighlight={(found) => {
             const { selectedColor, opacity, onCreate } = latest.current;
             void onCreate(newHighlightMark(origin(), found, selectedColor, opacity));

@@ -102,6 +102,40 @@ describe("PageRenderer", () => {
     expect(warnings).toEqual([]);
   });
 
+  it("a cycle asked for its text first builds the text layer before drawing, and tells of it before the drawing starts", async () => {
+    const { page, renders } = fakePage();
+    const heard: Array<{ text: string; renders: number }> = [];
+    let textFirst = true;
+    const renderer = new PageRenderer({ canvas, textLayer }, 2, buildTextLayer, {
+      textFirst: () => textFirst,
+      onTextLayer: () => heard.push({ text: textLayer.textContent ?? "", renders: renders.length }),
+    });
+    renderer.setSource(page, 1);
+    const done = renderer.render();
+    expect(builds).toHaveLength(1);
+    expect(renders).toHaveLength(0);
+    builds[0].resolve();
+    await settle();
+    expect(heard).toEqual([{ text: "Loremipsum", renders: 0 }]);
+    expect(renders).toHaveLength(1);
+    expect(renderer.state).toBe("running");
+    renders[0].resolve();
+    await done;
+    expect(renderer.state).toBe("finished");
+    expect(debug).toContain("[kest] page 2 text layer rendered: 2 spans");
+
+    // The next cycle, not asked, draws first again; its text layer is heard of too.
+    textFirst = false;
+    renderer.setSource(page, 2);
+    const again = renderer.render();
+    expect(builds).toHaveLength(1);
+    renders[1].resolve();
+    await settle();
+    builds[1].resolve();
+    await again;
+    expect(heard).toHaveLength(2);
+  });
+
   it("a zoom changed twice quickly cancels the first cycle and leaves one text layer at the final zoom", async () => {
     const { page, renders } = fakePage();
     const renderer = new PageRenderer({ canvas, textLayer }, 1, buildTextLayer);

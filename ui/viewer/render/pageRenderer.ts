@@ -1,4 +1,4 @@
-// Draws one PDF page into its canvas at the screen's density, then builds its text layer; one cycle at a time.
+// Draws one PDF page into its canvas at the screen's density and builds its text layer; one cycle at a time.
 import type { PageViewport, PDFPageProxy, RenderTask } from "pdfjs-dist";
 import { storedAnnotationMode } from "./annotationAppearance";
 import { freeCanvas, type HeadStart } from "./headStart";
@@ -17,6 +17,17 @@ export type TextLayerBuilder = (page: PDFPageProxy, container: HTMLElement, view
 export interface PageSurfaces {
   canvas: HTMLCanvasElement;
   textLayer: HTMLElement;
+}
+
+/** What the page around the renderer asks of each cycle and hears from it. */
+export interface RenderHooks {
+  /**
+   * Whether this cycle builds the text layer before the raster: a page gone to for a search
+   * match places the match from its text layer, which then need not wait for the drawing.
+   */
+  textFirst?: () => boolean;
+  /** Called as soon as a cycle's text layer is built, in the same task. */
+  onTextLayer?: () => void;
 }
 
 /** The runs of a text layer; the engine may also nest runs in grouping spans. */
@@ -43,6 +54,7 @@ export class PageRenderer implements RenderTarget {
     private readonly surfaces: PageSurfaces,
     private readonly pageNumber: number,
     private readonly buildTextLayer: TextLayerBuilder,
+    private readonly hooks: RenderHooks = {},
   ) {}
 
   /**
@@ -94,7 +106,9 @@ export class PageRenderer implements RenderTarget {
 
     const early = this.headStart?.take(page, this.zoom) ?? null;
     this.headStart = null;
+    const textFirst = this.hooks.textFirst?.() ?? false;
     try {
+      if (textFirst && !(await this.buildText(page, cycle))) return;
       const drawn = early && (await early);
       // The screen's density may have changed since the head start was drawn.
       const fits = drawn !== null && drawn.width === canvas.width && drawn.height === canvas.height;
@@ -113,12 +127,7 @@ export class PageRenderer implements RenderTarget {
         if (cycle !== this.cycle) return;
         this.task = null;
       }
-
-      textLayer.replaceChildren();
-      this.builder = this.buildTextLayer(page, textLayer, page.getViewport({ scale: this.zoom }));
-      await this.builder.render();
-      if (cycle !== this.cycle) return;
-      this.builder = null;
+      if (!textFirst && !(await this.buildText(page, cycle))) return;
 
       const runs = countTextRuns(textLayer);
       console.debug(`[kest] page ${this.pageNumber} text layer rendered: ${runs} spans`);
@@ -137,6 +146,18 @@ export class PageRenderer implements RenderTarget {
         this.state = "finished";
       }
     }
+  }
+
+  /** Builds the text layer anew; false when the cycle was superseded meanwhile. */
+  private async buildText(page: PDFPageProxy, cycle: number): Promise<boolean> {
+    const { textLayer } = this.surfaces;
+    textLayer.replaceChildren();
+    this.builder = this.buildTextLayer(page, textLayer, page.getViewport({ scale: this.zoom }));
+    await this.builder.render();
+    if (cycle !== this.cycle) return false;
+    this.builder = null;
+    this.hooks.onTextLayer?.();
+    return true;
   }
 
   private supersede(): void {
