@@ -2,7 +2,9 @@
 // file is chosen, re-rendering the visible pages after a zoom change, and the web
 // process's resident memory after scrolling from the first page to the last;
 // beside the PDF engine's own reference viewer in the same web view and
-// pdftoppm's first page as the native floor.
+// pdftoppm's first page as the native floor. The first page is also set beside
+// the engine's own opening of the same file in the same web view, which grows
+// with the page count whatever the viewer does.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -11,6 +13,7 @@ import { median, report } from "../support/report";
 import { writeImageDocument, writeTextDocument } from "./documents";
 import { measureKest, measureKestFirstPage } from "./kestViewer";
 import { outlineBenchmark } from "./outline";
+import { measureEngineOpening, type EngineOpening } from "./peer/engineOpeningRun";
 import { measureReferenceViewer } from "./peer/referenceViewer";
 
 const small = process.env.KEST_BENCH_SMALL === "1";
@@ -43,6 +46,22 @@ function pdftoppmFirstPage(path: string): number {
 }
 
 const firstPages = new Map<number, number[]>();
+const openings = new Map<number, EngineOpening[]>();
+const appended = <T>(map: Map<number, T[]>, key: number, value: T) => map.set(key, [...(map.get(key) ?? []), value]);
+
+/**
+ * The engine alone in a fresh app: its opening (to page 1's handle) and page 1
+ * drawn; the opening is the part of Kest's first page that Kest does not do.
+ */
+async function reportEngineOpening(path: string, pages: number, firstPageMs: number, work: string, plotted: boolean): Promise<void> {
+  const engine = await measureEngineOpening(path);
+  const plot = (series: string) => (plotted ? { chart: "first-page", series, x: pages } : undefined);
+  report("floor: engine alone, file read → page 1 drawn", engine.drawnMs, "ms", work, plot("PDF engine alone (pdf.js)"));
+  report("engine's opening: getDocument → getPage(1)", engine.openingMs, "ms", work);
+  report("Kest's first page − the engine's opening", firstPageMs - engine.openingMs, "ms", work, plot("Kest − the engine's opening"));
+  appended(openings, pages, engine);
+}
+
 const measured = firstPageOnly ? documents.filter((document) => document.kind === "text") : documents;
 const rounds = firstPageOnly ? 3 : 1;
 const written = new Map<(typeof documents)[number], string>();
@@ -60,13 +79,17 @@ for (let round = 0; round < rounds; round++) for (const document of measured) {
     const firstPage = await measureKestFirstPage(path);
     report("file chosen → first page painted", firstPage, "ms", work);
     report("first page painted ÷ pdftoppm", firstPage / floor, "×", work);
-    firstPages.set(pages, [...(firstPages.get(pages) ?? []), firstPage]);
+    appended(firstPages, pages, firstPage);
+    await reportEngineOpening(path, pages, firstPage, work, false);
     continue;
   }
   const kest = await measureKest(path, !noScroll);
   report("file chosen → first page painted", kest.firstPageMs, "ms", work, plot("first-page", "Kest"));
   report("first page painted ÷ pdftoppm", kest.firstPageMs / floor, "×", work);
-  if (kind === "text") firstPages.set(pages, [kest.firstPageMs]);
+  if (kind === "text") {
+    appended(firstPages, pages, kest.firstPageMs);
+    await reportEngineOpening(path, pages, kest.firstPageMs, work, plotted);
+  }
   report("zoom 125% → 150%: visible pages re-rendered", kest.zoomMs, "ms", `${kest.visiblePages} visible pages, ${work}`);
   const memory = noScroll ? "web process resident memory, opened and zoomed" : "web process resident memory after full scroll";
   report(memory, kest.residentMiB, "MiB", work, noScroll ? undefined : plot("memory", "Kest"));
@@ -80,12 +103,27 @@ for (let round = 0; round < rounds; round++) for (const document of measured) {
   report("Kest's memory ÷ PDFViewer's", kest.residentMiB / peer.residentMiB, "×", work);
 }
 
-// Only the frames near the view stand as elements, so the page count should not show in the first page.
+// Only the frames near the view stand as elements, so the page count should not
+// show in the first page beyond what the engine's own opening adds.
 const counts = [...firstPages.keys()].sort((a, b) => a - b);
+const medianOf = (pages: number, figure: (engine: EngineOpening) => number) => median(openings.get(pages)!.map(figure));
+const kestOwn = (pages: number) => median(firstPages.get(pages)!) - medianOf(pages, (engine) => engine.openingMs);
+const launches = rounds === 1 ? "one launch each" : `medians of ${rounds} launches each`;
+console.log(`# first page against the engine's opening, ${launches}`);
+for (const pages of counts) {
+  const work = `${pages}-page text PDF, ${launches}`;
+  report("  Kest: file chosen → first page painted", median(firstPages.get(pages)!), "ms", work);
+  report("  engine's opening: getDocument → getPage(1)", medianOf(pages, (engine) => engine.openingMs), "ms", work);
+  report("  engine alone: file read → page 1 drawn", medianOf(pages, (engine) => engine.drawnMs), "ms", work);
+  report("  Kest − the engine's opening", kestOwn(pages), "ms", work);
+}
 if (counts.length > 1) {
   const [fewest, most] = [counts[0]!, counts.at(-1)!];
-  const work = `${most}-page against ${fewest}-page text PDF, same run, ${rounds === 1 ? "one launch each" : `medians of ${rounds} launches each`} (target ≤ 1.15)`;
-  report("first page painted, ratio of the two page counts", median(firstPages.get(most)!) / median(firstPages.get(fewest)!), "×", work);
+  const work = `${most}-page against ${fewest}-page text PDF, same run, ${launches}`;
+  report("first page painted, ratio of the two page counts", median(firstPages.get(most)!) / median(firstPages.get(fewest)!), "×", `${work} (target ≤ 1.15)`);
+  const opening = (engine: EngineOpening) => engine.openingMs;
+  report("engine's opening, ratio of the two page counts", medianOf(most, opening) / medianOf(fewest, opening), "×", work);
+  report("Kest − the engine's opening, ratio", kestOwn(most) / kestOwn(fewest), "×", work);
 }
 
 if (!firstPageOnly) await outlineBenchmark(folder, small);

@@ -3,7 +3,7 @@ import { exportAnnotatedPdf, exportNotesMarkdown } from "../export";
 import { openDialog, readFile } from "../host";
 import { createDocumentArrival, type DocumentArrival } from "../identity";
 import { annotationStore } from "../store";
-import { loadPdfEngine } from "../viewer/engine/pdfEngine";
+import { preparePdfEngine } from "../viewer/engine/pdfEngine";
 import { startPngPreview } from "../viewer/image/preview/pngPreviews";
 import { detectFileType } from "./document";
 import { WorkspaceController } from "./workspace";
@@ -23,11 +23,11 @@ export function createDefaultWorkspace(arrival: DocumentArrival = createDocument
 
 /**
  * While a file's bytes arrive, what showing it takes starts too: for a PDF the engine's code (loaded
- * only when a PDF is opened) is fetched and parsed; for a PNG the host decodes a screen-sized preview.
+ * only when a PDF is opened) is fetched and parsed and its worker started; for a PNG the host decodes a screen-sized preview.
  */
 function readFileAndPrepare(path: string): Promise<Uint8Array> {
   const type = detectFileType(path);
-  if (type === "pdf") void loadPdfEngine().catch(() => {}); // the opening itself reports a failure
+  if (type === "pdf") void preparePdfEngine().catch(() => {}); // the opening itself reports a failure
   if (type === "image") startPngPreview(path);
   return readFile(path);
 }

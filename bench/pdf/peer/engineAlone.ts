@@ -8,11 +8,11 @@
 // Passes over the document draw its pages again, so that as many drawings as a
 // larger document's can be made of fewer distinct pages.
 import "../../../ui/viewer/engine/readableStreamIteration";
-import { GlobalWorkerOptions, TextLayer, getDocument, type PDFPageProxy } from "pdfjs-dist/legacy/build/pdf.mjs";
+import { GlobalWorkerOptions, TextLayer, type PDFPageProxy } from "pdfjs-dist/legacy/build/pdf.mjs";
 import PdfWorker from "../../../ui/viewer/engine/pdf.worker.ts?worker&inline";
 import { storedAnnotationMode } from "../../../ui/viewer/render/annotationAppearance";
 import { drawingsBetweenCleanups, defaultBudget } from "../../../ui/viewer/render/renderQueue";
-import { BundledDataFactory, readFile } from "./pageFile";
+import { openAsKestDoes, readFile } from "./pageFile";
 
 export interface EngineRun {
   pagesDrawn: number;
@@ -25,13 +25,7 @@ export function drawEveryPage(path: string, zoom: number, passes = 1): EngineRun
   const run: EngineRun = { pagesDrawn: 0, done: false, error: "" };
   GlobalWorkerOptions.workerPort = new PdfWorker();
   void (async () => {
-    const document = await getDocument({
-      data: await readFile(path),
-      enableXfa: false,
-      useSystemFonts: false,
-      useWorkerFetch: false,
-      BinaryDataFactory: BundledDataFactory,
-    }).promise;
+    const document = await openAsKestDoes(await readFile(path)).promise;
     // Every page's size, as Kest lays the whole document out: 128 asked at a time.
     const count = document.numPages;
     const pages: PDFPageProxy[] = [];

@@ -1,5 +1,7 @@
 // What a benchmark page of the app's origin needs to open a file in the engine as Kest does:
-// the file's bytes through the app's own channel, and the engine's standard fonts from the bundle.
+// the file's bytes through the app's own channel, the engine's standard fonts from the bundle,
+// and the engine settings Kest opens documents with.
+import { getDocument } from "pdfjs-dist/legacy/build/pdf.mjs";
 import { standardFontData } from "./standardFonts";
 
 /** The engine's standard fonts from this bundle (Kest ships the same files among its assets). */
@@ -21,4 +23,15 @@ export async function readFile(path: string): Promise<Uint8Array> {
   const bytes = new Uint8Array(bulk.get(transfer)!).slice();
   bulk.delete(transfer);
   return bytes;
+}
+
+/** Opens `data` with the settings Kest's viewer opens a document with. */
+export function openAsKestDoes(data: Uint8Array) {
+  return getDocument({
+    data,
+    enableXfa: false,
+    useSystemFonts: false,
+    useWorkerFetch: false,
+    BinaryDataFactory: BundledDataFactory,
+  });
 }

@@ -3,11 +3,11 @@
 // web view, opening the same bytes with the same engine settings as Kest.
 import "../../../ui/viewer/engine/readableStreamIteration";
 import "./engineGlobal";
-import { GlobalWorkerOptions, getDocument } from "pdfjs-dist/legacy/build/pdf.mjs";
+import { GlobalWorkerOptions } from "pdfjs-dist/legacy/build/pdf.mjs";
 import { EventBus, PDFLinkService, PDFViewer } from "pdfjs-dist/legacy/web/pdf_viewer.mjs";
 import viewerCss from "pdfjs-dist/legacy/web/pdf_viewer.css?raw";
 import PdfWorker from "../../../ui/viewer/engine/pdf.worker.ts?worker&inline";
-import { BundledDataFactory, readFile } from "./pageFile";
+import { openAsKestDoes, readFile } from "./pageFile";
 
 /** What the benchmark reads back: page.now() times, and an error if the open failed. */
 export interface PeerTimes {
@@ -81,13 +81,7 @@ export function openInPeer(path: string, area: PeerArea): PeerTimes {
 
   void (async () => {
     const data = await readFile(path);
-    const document = await getDocument({
-      data,
-      enableXfa: false,
-      useSystemFonts: false,
-      useWorkerFetch: false,
-      BinaryDataFactory: BundledDataFactory,
-    }).promise;
+    const document = await openAsKestDoes(data).promise;
     viewer.setDocument(document);
     linkService.setDocument(document);
   })().catch((error: unknown) => {

@@ -23,6 +23,14 @@ export function loadPdfEngine(): Promise<Engine> {
   return loading;
 }
 
+/**
+ * Called when a PDF is chosen, before its bytes are read: the engine's code
+ * loads and the worker that will open the document starts meanwhile.
+ */
+export function preparePdfEngine(): Promise<void> {
+  return loadPdfEngine().then((engine) => engine.startWorker());
+}
+
 /** A document being opened: its result, and a way to release it whether it has arrived or not. */
 export interface PdfOpening {
   promise: Promise<PDFDocumentProxy>;
