@@ -1,4 +1,4 @@
-// The host opens a document's index, extracts (in its extractor's process, at low priority) the
+// The host opens a document's index, extracts (in its extractor processes, at low priority) the
 // pages it lacks, keeps their folded text in the database and in memory for the documents opened
 // last, and counts matches in it. Calls and extracted pages are handled in order on one worker.
 //
@@ -7,10 +7,14 @@
 //          ...], next, complete}: the pages that got their text since the `after`-th one (all
 //          with text when 0), their matches, and the `after` of the next call. `from` is where
 //          the search starts: pages there are extracted first. When no page has come since
-//          `after`, the answer waits for the next ones.
+//          `after`, the answer waits for the next ones; while the pages that came hold no match,
+//          it waits a quarter of a second for more.
 #include "services/text_index_service.h"
 
+#include <glib.h>
+
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <exception>
 #include <future>
@@ -23,6 +27,7 @@
 #include "core/main_loop.h"
 #include "core/task_pool.h"
 #include "services/text_extraction/extraction_protocol.h"
+#include "services/text_extraction/page_claims.h"
 #include "services/text_extraction/text_extraction.h"
 #include "services/text_extraction/text_folding.h"
 #include "services/text_index_search.h"
@@ -42,6 +47,8 @@ constexpr int kMaxPages = 1'000'000;
 constexpr std::size_t kIndexesInMemory = 2;
 // Extracted pages written to the database in one transaction.
 constexpr std::size_t kPagesPerSave = 256;
+// How long a search waiting for pages may go unanswered while the pages that came hold no match.
+constexpr std::chrono::milliseconds kQuietAnswerGap{250};
 
 std::string invalid(std::string_view op, std::string_view what) {
   return "invalid arguments for textIndex." + std::string(op) + ": " + std::string(what);
@@ -75,6 +82,9 @@ struct Waiter {
   std::string query;
   std::size_t after;
   Reply reply;
+  std::chrono::steady_clock::time_point since;
+  // The pages that came before this arrival hold no match: a look goes on from it.
+  std::size_t looked;
 };
 
 struct Index {
@@ -187,7 +197,8 @@ class TextIndexService final : public Service {
       if (!index) return answer(reply, fail("text index " + std::to_string(id) + " is not open"));
       if (index->extraction && after == 0) index->extraction->go(from);
       if (after >= index->arrivals.size() && !index->complete()) {
-        index->waiters.push_back({std::move(query), after, std::move(reply)});
+        index->waiters.push_back(
+            {std::move(query), after, std::move(reply), std::chrono::steady_clock::now(), index->arrivals.size()});
         return;
       }
       answer(reply, matches(*index, query, after));
@@ -208,18 +219,17 @@ class TextIndexService final : public Service {
                 {"complete", index.complete()}};
   }
 
-  // Starts the extractor on the pages `index` lacks; without one, the index stays as stored.
+  // Starts the extractor on the pages `index` lacks, in as many processes as the machine has
+  // processors; without one, the index stays as stored.
   void extract(Index& index, const std::filesystem::path& document) {
     if (!extractor_) return settle(index, "the text extractor is missing");
-    std::vector<std::pair<int, int>> kept;
-    for (int page = 1; page <= static_cast<int>(index.pages.size()); ++page) {
-      if (!index.pages[static_cast<std::size_t>(page - 1)]) continue;
-      if (!kept.empty() && kept.back().second == page - 1) kept.back().second = page;
-      else kept.emplace_back(page, page);
+    PageClaims claims(static_cast<int>(index.pages.size()));
+    for (int page = 1; page <= claims.count(); ++page) {
+      if (index.pages[static_cast<std::size_t>(page - 1)]) claims.keep(page);
     }
     const std::int64_t id = index.id;
     auto started = TextExtraction::start(
-        *extractor_, document, kept, 1,
+        *extractor_, document, std::move(claims), std::max(g_get_num_processors(), 1u),
         ExtractionEvents{
             .pages = [this, id](std::vector<ExtractedPage> pages) {
               worker_.run([this, id, pages = std::move(pages)]() mutable { arrived(id, std::move(pages)); });
@@ -243,8 +253,9 @@ class TextIndexService final : public Service {
       index->unsaved.emplace_back(page, text);
       index->add(page, std::move(text));
     }
-    if (index->unsaved.size() >= kPagesPerSave || index->complete()) save(*index);
+    // Searches first: a save takes longer than answering them.
     wake(*index);
+    if (index->unsaved.size() >= kPagesPerSave || index->complete()) save(*index);
   }
 
   // The extraction is over: what it gave is saved, and pages it never gave count as empty for
@@ -266,10 +277,26 @@ class TextIndexService final : public Service {
     index.unsaved.clear();
   }
 
+  // Answers the searches waiting for pages, except those whose new pages hold no match and that
+  // were asked a moment ago: with several extractors pages come often, and an answer for every
+  // few pages would keep the bridge and the page busy telling of nothing.
   void wake(Index& index) {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<Waiter> waiting;
     for (auto& waiter : std::exchange(index.waiters, {})) {
+      if (!index.complete() && now - waiter.since < kQuietAnswerGap) {
+        // Only the pages that came since the last look: the earlier ones held no match.
+        const std::vector<int> fresh(index.arrivals.begin() + static_cast<std::ptrdiff_t>(waiter.looked),
+                                     index.arrivals.end());
+        waiter.looked = index.arrivals.size();
+        if (count_matches(index.pages, fresh, waiter.query).empty()) {
+          waiting.push_back(std::move(waiter));
+          continue;
+        }
+      }
       answer(waiter.reply, matches(index, waiter.query, waiter.after));
     }
+    index.waiters = std::move(waiting);
   }
 
   Index* find(std::int64_t id) {

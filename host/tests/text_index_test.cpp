@@ -171,6 +171,21 @@ TEST_F(TextIndexServiceTest, ExtractsSearchesAndKeepsTheTextForTheNextRun) {
   }
 }
 
+TEST_F(TextIndexServiceTest, ALongDocumentSharedByTheExtractorsHasEveryPageOnce) {
+  // Enough pages for every extractor process to get some, the search starting in the middle.
+  std::vector<std::vector<std::string>> pages;
+  for (int page = 1; page <= 60; ++page) {
+    pages.push_back({page == 7 || page == 45 ? "a fox on page " + std::to_string(page) : "page " + std::to_string(page)});
+  }
+  auto opened = open(document("long.pdf", text_pdf(pages)), 60);
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  auto found = search(opened.value()["index"].get<std::int64_t>(), "fox", 40);
+  EXPECT_EQ(found.matches, Json::parse("[[7,1],[45,1]]"));
+  std::vector<int> every(60);
+  for (int page = 1; page <= 60; ++page) every[page - 1] = page;
+  EXPECT_EQ(found.pages, every);
+}
+
 TEST_F(TextIndexServiceTest, AChangedFileStartsAfresh) {
   auto path = document("notes.pdf", text_pdf({{"old words"}}));
   auto first = open(path, 1);

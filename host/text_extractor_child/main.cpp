@@ -3,15 +3,15 @@
 // already set; whatever a hostile document does here, it does to this process only.
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <poppler.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <string>
-#include <string_view>
-#include <vector>
+#include <utility>
 
 #include "core/write_fully.h"
 #include "services/text_extraction/extraction_protocol.h"
@@ -21,62 +21,68 @@ namespace {
 
 using namespace kest;
 
-class Pages {
+// The runs of pages the host asked for and not yet extracted, in the order asked.
+class Asked {
  public:
-  explicit Pages(int count) : done_(static_cast<std::size_t>(count) + 1, false), left_(count) {}
-
-  void skip(int page) {
-    if (page < 1 || page >= static_cast<int>(done_.size()) || done_[page]) return;
-    done_[page] = true;
-    --left_;
+  void add(int first, int last) {
+    if (first >= 1 && first <= last) runs_.emplace_back(first, last);
   }
-  int count() const { return static_cast<int>(done_.size()) - 1; }
-  void go(int page) {
-    if (page >= 1 && page < static_cast<int>(done_.size())) cursor_ = page;
-  }
-  // The next page not done from the cursor on, wrapping round; 0 when none is left.
+  bool empty() const { return runs_.empty(); }
   int take() {
-    if (left_ == 0) return 0;
-    const int count = static_cast<int>(done_.size()) - 1;
-    for (int step = 0; step < count; ++step) {
-      const int page = (cursor_ - 1 + step) % count + 1;
-      if (!done_[page]) {
-        skip(page);
-        cursor_ = page;
-        return page;
-      }
-    }
-    return 0;
+    auto& [first, last] = runs_.front();
+    const int page = first++;
+    if (first > last) runs_.pop_front();
+    return page;
   }
 
  private:
-  std::vector<bool> done_;
-  int left_;
-  int cursor_ = 1;
+  std::deque<std::pair<int, int>> runs_;
 };
 
-// Reads whatever commands have arrived without waiting; false once the host closed its end.
-bool read_commands(std::string& pending, Pages& pages) {
+// Reads the commands that have arrived, waiting for one when `wait`; false once the host has
+// closed its end and nothing more can come.
+bool read_commands(std::string& pending, Asked& asked, bool wait) {
   char buffer[4096];
+  bool open = true;
   for (;;) {
-    ssize_t n = ::read(text_extraction::kCommandFd, buffer, sizeof buffer);
+    if (wait) {
+      pollfd watch{text_extraction::kCommandFd, POLLIN, 0};
+      if (::poll(&watch, 1, -1) < 0 && errno != EINTR) return false;
+    }
+    const ssize_t n = ::read(text_extraction::kCommandFd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    if (n <= 0) return false;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (wait) continue;
+      break;
+    }
+    if (n <= 0) {
+      open = false;
+      break;
+    }
     pending.append(buffer, static_cast<std::size_t>(n));
+    wait = false;
   }
   for (std::size_t line_end; (line_end = pending.find('\n')) != std::string::npos;) {
     const std::string line = pending.substr(0, line_end);
     pending.erase(0, line_end + 1);
-    int page = 0;
+    int first = 0;
     int last = 0;
-    if (std::sscanf(line.c_str(), "skip %d %d", &page, &last) == 2) {
-      for (page = std::max(page, 1); page <= last && page <= pages.count(); ++page) pages.skip(page);
-    } else if (std::sscanf(line.c_str(), "go %d", &page) == 1) {
-      pages.go(page);
-    }
+    if (std::sscanf(line.c_str(), "do %d %d", &first, &last) == 2) asked.add(first, last);
   }
-  return true;
+  return open;
+}
+
+std::string page_text(PopplerDocument* document, int count, int number) {
+  std::string folded;
+  if (number > count) return folded;
+  if (PopplerPage* page = poppler_document_get_page(document, number - 1)) {
+    if (char* text = poppler_page_get_text(page)) {
+      folded = fold_page_text(text);
+      g_free(text);
+    }
+    g_object_unref(page);
+  }
+  return folded;
 }
 
 int run() {
@@ -90,25 +96,19 @@ int run() {
   if (!write_fully(text_extraction::kOutputFd, "pages " + std::to_string(count) + "\n")) return 1;
   ::fcntl(text_extraction::kCommandFd, F_SETFL,
           ::fcntl(text_extraction::kCommandFd, F_GETFL) | O_NONBLOCK);
-  Pages pages(count);
+  Asked asked;
   std::string pending;
-  for (;;) {
-    if (!read_commands(pending, pages)) return 0;
-    const int number = pages.take();
-    if (number == 0) return 0;
-    std::string folded;
-    if (PopplerPage* page = poppler_document_get_page(document, number - 1)) {
-      if (char* text = poppler_page_get_text(page)) {
-        folded = fold_page_text(text);
-        g_free(text);
-      }
-      g_object_unref(page);
+  for (bool open = true;;) {
+    if (open) open = read_commands(pending, asked, asked.empty());
+    if (asked.empty()) {
+      if (!open) return 0;
+      continue;
     }
-    const std::string head = std::to_string(number) + " " + std::to_string(folded.size()) + "\n";
-    if (!write_fully(text_extraction::kOutputFd, head) ||
-        !write_fully(text_extraction::kOutputFd, folded)) {
-      return 0;  // the host has gone
-    }
+    const int number = asked.take();
+    const std::string folded = page_text(document, count, number);
+    // One write a page: the host's reader wakes once for it.
+    const std::string record = std::to_string(number) + " " + std::to_string(folded.size()) + "\n" + folded;
+    if (!write_fully(text_extraction::kOutputFd, record)) return 0;  // the host has gone
   }
 }
 

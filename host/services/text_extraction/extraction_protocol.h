@@ -1,11 +1,11 @@
 // What the host and the text extractor's process hand each other.
 //
 // The host writes commands, one a line, to the extractor's descriptor 0:
-//   "skip A B"  pages A to B are kept already: never extract them
-//   "go N"    go on from page N (1-based), wrapping round: a search needs it first
-// Closing the descriptor stops the extractor. The extractor writes to descriptor 1, first
-// "pages COUNT\n" once the document is open, then for each page "PAGE BYTES\n" and that many
-// bytes of folded UTF-8 text, and exits when every page has been written.
+//   "do A B"  extract pages A to B (1-based), after the pages asked for before
+// Closing its end of the descriptor means no more pages will be asked for: the extractor exits
+// once it has written those it was given. The extractor writes to descriptor 1, first
+// "pages COUNT\n" once the document is open, then for each page asked for "PAGE BYTES\n" and that
+// many bytes of folded UTF-8 text (none for a page the document does not have).
 #pragma once
 
 namespace kest::text_extraction {

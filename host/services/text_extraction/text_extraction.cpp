@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <system_error>
 
 #include "services/text_extraction/extraction_protocol.h"
@@ -22,6 +24,11 @@ namespace kest {
 
 namespace {
 
+// Pages a process is asked for at a time, and how many it is kept asked for ahead of what it
+// gave: enough that it never waits for the host, few enough that a search's start page comes
+// soon after the search asks for it.
+constexpr int kPagesPerRun = 4;
+constexpr int kPagesAhead = 4;
 // Pages handed on at once, and how long the first of a group may wait for the others.
 constexpr std::size_t kPagesPerGroup = 32;
 constexpr std::chrono::milliseconds kGroupWait{20};
@@ -48,13 +55,45 @@ std::string exit_text(int status) {
 
 }  // namespace
 
-Result<std::unique_ptr<TextExtraction>> TextExtraction::start(
-    const PdfChildCommand& extractor, const std::filesystem::path& document,
-    const std::vector<std::pair<int, int>>& kept, int from, ExtractionEvents events) {
+struct TextExtraction::Process {
+  pid_t pid = 0;
+  UniqueFd pidfd;
+  UniqueFd commands;
+  UniqueFd output;
+  // Guarded by the extraction's mutex: the runs asked for and not yet given, in order.
+  std::deque<std::pair<int, int>> asked;
+  int asked_pages = 0;
+  bool told_to_end = false;
+  std::thread reader;
+};
+
+Result<std::unique_ptr<TextExtraction>> TextExtraction::start(const PdfChildCommand& extractor,
+                                                             const std::filesystem::path& document,
+                                                             PageClaims pages, unsigned processes,
+                                                             ExtractionEvents events) {
   UniqueFd file(::open(document.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return fail("cannot read " + document.string() + ": " + system_text(errno));
   auto size = file_size(file);
   if (!size) return fail(size.error());
+  std::unique_ptr<TextExtraction> extraction(new TextExtraction(std::move(pages), std::move(events)));
+  for (unsigned n = 0; n < std::max(processes, 1u); ++n) {
+    {
+      std::lock_guard lock(extraction->mutex_);
+      if (n > 0 && extraction->pages_.exhausted()) break;
+    }
+    auto launched = extraction->launch(extractor, file, size.value());
+    // One process is enough to go on with.
+    if (!launched && n == 0) return fail(launched.error());
+    if (!launched) break;
+  }
+  return extraction;
+}
+
+TextExtraction::TextExtraction(PageClaims pages, ExtractionEvents events)
+    : pages_(std::move(pages)), events_(std::move(events)) {}
+
+Result<void> TextExtraction::launch(const PdfChildCommand& extractor, const UniqueFd& file,
+                                    std::int64_t size) {
   // Commands go over a socket: a write to an extractor that has ended fails instead of raising
   // SIGPIPE in the host.
   int command_pair[2];
@@ -72,10 +111,12 @@ Result<std::unique_ptr<TextExtraction>> TextExtraction::start(
   UniqueFd quiet(::open("/dev/null", O_RDWR | O_CLOEXEC));
   if (quiet.get() < 0) return fail("the text extractor could not start: " + system_text(errno));
 
+  // The processes share the document's descriptor: poppler reads it at offsets it gives, never
+  // through the shared position.
   auto pid = start_pdf_child(extractor,
                              {child_commands.get(), child_output.get(), quiet.get(), file.get(),
                               quiet.get()},
-                             size.value());
+                             size);
   if (!pid) return fail(pid.error());
   UniqueFd pidfd(pidfd_open(pid.value()));
   if (pidfd.get() < 0) {
@@ -83,49 +124,84 @@ Result<std::unique_ptr<TextExtraction>> TextExtraction::start(
     stop_pdf_child(pid.value());
     return fail("the text extractor could not be watched: " + system_text(err));
   }
-  std::unique_ptr<TextExtraction> extraction(
-      new TextExtraction(pid.value(), std::move(pidfd), std::move(commands), std::move(output)));
-  for (const auto& [first, last] : kept) {
-    extraction->send("skip " + std::to_string(first) + " " + std::to_string(last) + "\n");
+  auto process = std::make_unique<Process>();
+  process->pid = pid.value();
+  process->pidfd = std::move(pidfd);
+  process->commands = std::move(commands);
+  process->output = std::move(output);
+  Process& started = *process;
+  {
+    std::lock_guard lock(mutex_);
+    supply(started);
+    ++running_;
   }
-  extraction->go(from);
-  extraction->reader_ = std::thread([raw = extraction.get(), events = std::move(events)]() mutable {
-    raw->read(std::move(events));
-  });
-  return extraction;
+  processes_.push_back(std::move(process));
+  started.reader = std::thread([this, &started] { read(started); });
+  return {};
 }
-
-TextExtraction::TextExtraction(pid_t pid, UniqueFd pidfd, UniqueFd commands, UniqueFd output)
-    : pid_(pid), pidfd_(std::move(pidfd)), commands_(std::move(commands)), output_(std::move(output)) {}
 
 TextExtraction::~TextExtraction() {
   stopping_ = true;
   // Through the pidfd: once reaped, the process's number may belong to another.
-  ::syscall(SYS_pidfd_send_signal, pidfd_.get(), SIGKILL, nullptr, 0);
-  if (reader_.joinable()) reader_.join();
+  for (auto& process : processes_) ::syscall(SYS_pidfd_send_signal, process->pidfd.get(), SIGKILL, nullptr, 0);
+  for (auto& process : processes_) {
+    if (process->reader.joinable()) process->reader.join();
+  }
 }
 
-bool TextExtraction::send(const std::string& line) {
-  return ::send(commands_.get(), line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
-         static_cast<ssize_t>(line.size());
+void TextExtraction::supply(Process& process) {
+  while (process.asked_pages < kPagesAhead) {
+    auto run = pages_.claim(kPagesPerRun);
+    if (!run) break;
+    process.asked.push_back(*run);
+    process.asked_pages += run->second - run->first + 1;
+    const std::string line = "do " + std::to_string(run->first) + " " + std::to_string(run->second) + "\n";
+    // A process that cannot be told has ended: its reader tells why.
+    ::send(process.commands.get(), line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
+  if (pages_.exhausted() && !process.told_to_end) {
+    process.told_to_end = true;
+    ::shutdown(process.commands.get(), SHUT_WR);
+  }
 }
 
-void TextExtraction::go(int page) { send("go " + std::to_string(page) + "\n"); }
+bool TextExtraction::given(Process& process, int page) {
+  std::lock_guard lock(mutex_);
+  if (process.asked.empty() || process.asked.front().first != page) return false;
+  if (++process.asked.front().first > process.asked.front().second) process.asked.pop_front();
+  --process.asked_pages;
+  supply(process);
+  return true;
+}
 
-void TextExtraction::read(ExtractionEvents events) {
+void TextExtraction::go(int page) {
+  std::lock_guard lock(mutex_);
+  pages_.go(page);
+}
+
+void TextExtraction::finished(std::optional<std::string> failure) {
+  std::optional<std::string> first_failure;
+  {
+    std::lock_guard lock(mutex_);
+    if (failure && !failure_) failure_ = std::move(failure);
+    if (--running_ > 0) return;
+    first_failure = failure_;
+  }
+  if (!stopping_) events_.ended(std::move(first_failure));
+}
+
+void TextExtraction::read(Process& process) {
   using Clock = std::chrono::steady_clock;
   std::string buffer;
   std::vector<ExtractedPage> group;
   Clock::time_point group_started;
   Clock::time_point last_output = Clock::now();
-  std::optional<int> page_count;
-  int given = 0;
+  bool opened = false;
   std::optional<std::string> failure;
 
   const auto flush = [&] {
     if (group.empty() || stopping_) return;
-    given += static_cast<int>(group.size());
-    events.pages(std::move(group));
+    events_.pages(std::move(group));
     group.clear();
   };
   // Takes every complete record from the buffer; false when the stream is not the extractor's.
@@ -135,20 +211,20 @@ void TextExtraction::read(ExtractionEvents events) {
       const std::size_t line_end = buffer.find('\n', at);
       if (line_end == std::string::npos) break;
       const std::string head = buffer.substr(at, line_end - at);
-      if (!page_count) {
+      if (!opened) {
         int count = 0;
         if (std::sscanf(head.c_str(), "pages %d", &count) != 1 || count < 0) return false;
-        page_count = count;
+        opened = true;
         at = line_end + 1;
         continue;
       }
       int page = 0;
       unsigned long long bytes = 0;
-      if (std::sscanf(head.c_str(), "%d %llu", &page, &bytes) != 2 || page < 1 ||
-          page > *page_count || bytes > kMaxPageBytes) {
+      if (std::sscanf(head.c_str(), "%d %llu", &page, &bytes) != 2 || bytes > kMaxPageBytes) {
         return false;
       }
       if (buffer.size() - (line_end + 1) < bytes) break;
+      if (!given(process, page)) return false;
       if (group.empty()) group_started = Clock::now();
       group.push_back({page, buffer.substr(line_end + 1, bytes)});
       at = line_end + 1 + bytes;
@@ -167,17 +243,17 @@ void TextExtraction::read(ExtractionEvents events) {
         group.empty() ? last_output + kExtractionStall - now : group_started + kGroupWait - now);
     if (group.empty() && wait.count() <= 0) {
       failure = stopped("it gave no page for " + std::to_string(kExtractionStall.count()) + " seconds");
-      ::syscall(SYS_pidfd_send_signal, pidfd_.get(), SIGKILL, nullptr, 0);
+      ::syscall(SYS_pidfd_send_signal, process.pidfd.get(), SIGKILL, nullptr, 0);
       break;
     }
-    pollfd watch{output_.get(), POLLIN, 0};
+    pollfd watch{process.output.get(), POLLIN, 0};
     const int ready = ::poll(&watch, 1, static_cast<int>(std::max<std::int64_t>(wait.count(), 0)));
     if (ready < 0 && errno != EINTR) {
       failure = stopped("its output cannot be read: " + system_text(errno));
       break;
     }
     if (ready <= 0) continue;
-    const ssize_t n = ::read(output_.get(), chunk, sizeof chunk);
+    const ssize_t n = ::read(process.output.get(), chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       failure = stopped("its output cannot be read: " + system_text(errno));
@@ -188,17 +264,20 @@ void TextExtraction::read(ExtractionEvents events) {
     buffer.append(chunk, static_cast<std::size_t>(n));
     if (!parse()) {
       failure = stopped("it wrote something that is not page text");
-      ::syscall(SYS_pidfd_send_signal, pidfd_.get(), SIGKILL, nullptr, 0);
+      ::syscall(SYS_pidfd_send_signal, process.pidfd.get(), SIGKILL, nullptr, 0);
       break;
     }
   }
   flush();
   int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(process.pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (stopping_) return;
   if (!failure && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) failure = exit_text(status);
-  events.ended(std::move(failure));
+  if (!failure) {
+    std::lock_guard lock(mutex_);
+    if (process.asked_pages > 0) failure = stopped("it ended before giving every page it was asked for");
+  }
+  finished(std::move(failure));
 }
 
 }  // namespace kest

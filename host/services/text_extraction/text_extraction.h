@@ -1,5 +1,6 @@
-// The text extractor's process for one document, seen from the host: started with the pages
-// still to extract, told where a search needs text first, and read on a thread of its own.
+// The text extractor's processes for one document, seen from the host: each is asked for a few
+// pages at a time from the pages the document still lacks, so that none extracts a page another
+// has, and each is read on a thread of its own.
 #pragma once
 
 #include <sys/types.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +20,7 @@
 #include "core/result.h"
 #include "services/pdf_child_files.h"
 #include "services/pdf_child_process.h"
+#include "services/text_extraction/page_claims.h"
 
 namespace kest {
 
@@ -27,9 +30,11 @@ struct ExtractedPage {
 };
 
 struct ExtractionEvents {
-  // Pages in the order they were extracted, a few at a time. Called on the reader's thread.
+  // Pages in the order one process extracted them, a few at a time. Called on that process's
+  // reader thread: the readers of several processes may call it at once.
   std::function<void(std::vector<ExtractedPage>)> pages;
-  // Called once, last, on the reader's thread: nothing when every page was given, else why not.
+  // Called once, last, on the reader thread that ended last: nothing when every page asked for
+  // was given, else why not (the pages a failed process was asked for are not asked again).
   std::function<void(std::optional<std::string>)> ended;
 };
 
@@ -38,30 +43,41 @@ inline constexpr std::chrono::seconds kExtractionStall{60};
 
 class TextExtraction {
  public:
-  // Starts extracting `document` from page `from` on, leaving out `kept`'s [first, last] ranges.
+  // Starts up to `processes` extractor processes on `document`, sharing the pages `pages` has
+  // still to hand out; a process is started only while some are left for it.
   static Result<std::unique_ptr<TextExtraction>> start(const PdfChildCommand& extractor,
                                                        const std::filesystem::path& document,
-                                                       const std::vector<std::pair<int, int>>& kept,
-                                                       int from, ExtractionEvents events);
-  // Stops the process and waits for the reader; no event comes after.
+                                                       PageClaims pages, unsigned processes,
+                                                       ExtractionEvents events);
+  // Stops the processes and waits for their readers; no event comes after.
   ~TextExtraction();
   TextExtraction(const TextExtraction&) = delete;
   TextExtraction& operator=(const TextExtraction&) = delete;
 
-  // The extractor goes on from `page`: a search waits for it.
+  // The extractors go on from `page` once they have given the few pages each was already asked
+  // for: a search waits for it.
   void go(int page);
 
  private:
-  TextExtraction(pid_t pid, UniqueFd pidfd, UniqueFd commands, UniqueFd output);
-  void read(ExtractionEvents events);
-  bool send(const std::string& line);
+  struct Process;
 
-  pid_t pid_;
-  UniqueFd pidfd_;
-  UniqueFd commands_;
-  UniqueFd output_;
+  TextExtraction(PageClaims pages, ExtractionEvents events);
+  Result<void> launch(const PdfChildCommand& extractor, const UniqueFd& file, std::int64_t size);
+  // Asks `process` for more pages while it has few left to give; tells it none will come once
+  // every page has been handed out. Called with `mutex_` held.
+  void supply(Process& process);
+  void read(Process& process);
+  // Takes the page `process` gave: false when it is not the page it was asked for next.
+  bool given(Process& process, int page);
+  void finished(std::optional<std::string> failure);
+
+  std::mutex mutex_;
+  PageClaims pages_;  // guarded by mutex_
+  int running_ = 0;   // readers not yet ended; guarded by mutex_
+  std::optional<std::string> failure_;  // guarded by mutex_
+  ExtractionEvents events_;
   std::atomic<bool> stopping_{false};
-  std::thread reader_;
+  std::vector<std::unique_ptr<Process>> processes_;
 };
 
 }  // namespace kest
