@@ -100,8 +100,8 @@ std::array<Limit, 5> limits_for(const PdfChildLimits& limits, std::uint64_t memo
   if (::getppid() != host) ::_exit(126);
   ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
   if (background) {
-    sched_param batch{};
-    ::sched_setscheduler(0, SCHED_BATCH, &batch);
+    sched_param idle{};
+    ::sched_setscheduler(0, SCHED_IDLE, &idle);
   }
 
   // Every source moves above the target numbers first, so that placing one

@@ -25,8 +25,10 @@ struct PdfChildLimits {
   std::chrono::seconds cpu_time{60};
   // Waiting, sleeping or blocked: the host stops the process after this long.
   std::chrono::milliseconds wall_time{std::chrono::seconds(90)};
-  // Background work: scheduled as a batch job, so that it never preempts the interface's
-  // threads (drawing, typing) yet gets its fair share of the processor when they are idle.
+  // Background work: scheduled only on processor time nothing else wants, so that it never
+  // takes a core from the interface's threads (drawing, typing), and every free core when they
+  // are idle. A batch job at the normal priority still got its equal share: with one extractor
+  // per core, the pages drew with half a core.
   bool background = false;
 };
 
