@@ -16,6 +16,8 @@ struct ContextJob {
 };
 
 void* build_context_thread(void* arg) {
+  // Named here as well: the name the starting thread gives may come after this body has begun.
+  pthread_setname_np(pthread_self(), kContextThreadName);
   auto* job = static_cast<ContextJob*>(arg);
   try {
     job->context.emplace((*job->build)());
