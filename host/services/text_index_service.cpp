@@ -1,5 +1,5 @@
-// The host opens a document's index, extracts (in its extractor processes, at low priority) the
-// pages it lacks, keeps their folded text in the database and in memory for the documents opened
+// The host opens a document's index, extracts (in its extractor processes, at low priority unless
+// a search waits for them) the pages it lacks, keeps their folded text in the database and in memory for the documents opened
 // last, and counts matches in it. Calls and extracted pages are handled in order on one worker.
 //
 //   open   {path, pageCount} -> {index, complete}
@@ -199,6 +199,7 @@ class TextIndexService final : public Service {
       if (after >= index->arrivals.size() && !index->complete()) {
         index->waiters.push_back(
             {std::move(query), after, std::move(reply), std::chrono::steady_clock::now(), index->arrivals.size()});
+        if (index->extraction) index->extraction->hurry(true);
         return;
       }
       answer(reply, matches(*index, query, after));
@@ -297,6 +298,7 @@ class TextIndexService final : public Service {
       answer(waiter.reply, matches(index, waiter.query, waiter.after));
     }
     index.waiters = std::move(waiting);
+    if (index.extraction) index.extraction->hurry(!index.waiters.empty());
   }
 
   Index* find(std::int64_t id) {

@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "tests/fake_bulk_channel.h"
 #include "tests/fake_dialog_provider.h"
@@ -184,6 +189,42 @@ TEST_F(TextIndexServiceTest, ALongDocumentSharedByTheExtractorsHasEveryPageOnce)
   std::vector<int> every(60);
   for (int page = 1; page <= 60; ++page) every[page - 1] = page;
   EXPECT_EQ(found.pages, every);
+}
+
+// The processes of this one, by their parent's number in /proc.
+std::vector<pid_t> child_processes() {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    // After the name: state, then the parent's number.
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    pid_t parent = 0;
+    if (fields >> state >> parent && parent == ::getpid()) children.push_back(std::stoi(entry.path().filename()));
+  }
+  return children;
+}
+
+TEST_F(TextIndexServiceTest, ASearchIsAnsweredWhileTheBackgroundExtractionGetsNoTime) {
+  // The background processes stand for a machine busy with other work: they are stopped as soon
+  // as the index opens, and the search far ahead of them is still answered.
+  std::vector<std::vector<std::string>> pages;
+  for (int page = 1; page <= 1000; ++page) {
+    pages.push_back({page == 900 ? "the needle" : "page " + std::to_string(page)});
+  }
+  auto opened = open(document("busy.pdf", text_pdf(pages)), 1000);
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  const auto background = child_processes();
+  ASSERT_FALSE(background.empty());
+  for (pid_t pid : background) ::kill(pid, SIGSTOP);
+  auto answer = call(*service, "search",
+                     {{"index", opened.value()["index"]}, {"query", "needle"}, {"from", 900}, {"after", 0}});
+  for (pid_t pid : background) ::kill(pid, SIGCONT);
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  EXPECT_EQ(answer.value()["matches"], Json::parse("[[900,1]]"));
+  EXPECT_FALSE(answer.value()["complete"].get<bool>());
 }
 
 TEST_F(TextIndexServiceTest, AChangedFileStartsAfresh) {

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <iostream>
 #include <system_error>
 
 #include "services/text_extraction/extraction_protocol.h"
@@ -41,6 +43,20 @@ int pidfd_open(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pi
 
 std::string stopped(const std::string& why) { return "the text extractor stopped: " + why; }
 
+// The processor time `pid` has used; zero when it cannot be read (the process has ended).
+std::chrono::nanoseconds processor_time(pid_t pid) {
+  clockid_t clock;
+  timespec used{};
+  if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0) return {};
+  return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
+// Whether `pid` has used a stall's worth of processor time since it had used `worked`: a process
+// in the background may wait far longer than that for the processor on a busy machine.
+bool working_since(pid_t pid, std::chrono::nanoseconds worked) {
+  return processor_time(pid) - worked >= kExtractionStall;
+}
+
 std::string exit_text(int status) {
   if (WIFSIGNALED(status)) {
     const int signal = WTERMSIG(status);
@@ -60,10 +76,12 @@ struct TextExtraction::Process {
   UniqueFd pidfd;
   UniqueFd commands;
   UniqueFd output;
+  bool background = true;
   // Guarded by the extraction's mutex: the runs asked for and not yet given, in order.
   std::deque<std::pair<int, int>> asked;
   int asked_pages = 0;
   bool told_to_end = false;
+  bool gone = false;  // its reader has ended: nothing more is asked of it
   std::thread reader;
 };
 
@@ -75,13 +93,14 @@ Result<std::unique_ptr<TextExtraction>> TextExtraction::start(const PdfChildComm
   if (file.get() < 0) return fail("cannot read " + document.string() + ": " + system_text(errno));
   auto size = file_size(file);
   if (!size) return fail(size.error());
-  std::unique_ptr<TextExtraction> extraction(new TextExtraction(std::move(pages), std::move(events)));
+  std::unique_ptr<TextExtraction> extraction(
+      new TextExtraction(extractor, std::move(file), size.value(), std::move(pages), std::move(events)));
   for (unsigned n = 0; n < std::max(processes, 1u); ++n) {
     {
       std::lock_guard lock(extraction->mutex_);
       if (n > 0 && extraction->pages_.exhausted()) break;
     }
-    auto launched = extraction->launch(extractor, file, size.value());
+    auto launched = extraction->launch(true);
     // One process is enough to go on with.
     if (!launched && n == 0) return fail(launched.error());
     if (!launched) break;
@@ -89,11 +108,15 @@ Result<std::unique_ptr<TextExtraction>> TextExtraction::start(const PdfChildComm
   return extraction;
 }
 
-TextExtraction::TextExtraction(PageClaims pages, ExtractionEvents events)
-    : pages_(std::move(pages)), events_(std::move(events)) {}
+TextExtraction::TextExtraction(PdfChildCommand extractor, UniqueFd file, std::int64_t size,
+                               PageClaims pages, ExtractionEvents events)
+    : extractor_(std::move(extractor)),
+      file_(std::move(file)),
+      size_(size),
+      pages_(std::move(pages)),
+      events_(std::move(events)) {}
 
-Result<void> TextExtraction::launch(const PdfChildCommand& extractor, const UniqueFd& file,
-                                    std::int64_t size) {
+Result<void> TextExtraction::launch(bool background) {
   // Commands go over a socket: a write to an extractor that has ended fails instead of raising
   // SIGPIPE in the host.
   int command_pair[2];
@@ -111,12 +134,15 @@ Result<void> TextExtraction::launch(const PdfChildCommand& extractor, const Uniq
   UniqueFd quiet(::open("/dev/null", O_RDWR | O_CLOEXEC));
   if (quiet.get() < 0) return fail("the text extractor could not start: " + system_text(errno));
 
+  // The one for searches at the normal priority, the others as the command says.
+  PdfChildCommand command = extractor_;
+  command.limits.background = background && extractor_.limits.background;
   // The processes share the document's descriptor: poppler reads it at offsets it gives, never
   // through the shared position.
-  auto pid = start_pdf_child(extractor,
-                             {child_commands.get(), child_output.get(), quiet.get(), file.get(),
+  auto pid = start_pdf_child(command,
+                             {child_commands.get(), child_output.get(), quiet.get(), file_.get(),
                               quiet.get()},
-                             size);
+                             size_);
   if (!pid) return fail(pid.error());
   UniqueFd pidfd(pidfd_open(pid.value()));
   if (pidfd.get() < 0) {
@@ -129,13 +155,15 @@ Result<void> TextExtraction::launch(const PdfChildCommand& extractor, const Uniq
   process->pidfd = std::move(pidfd);
   process->commands = std::move(commands);
   process->output = std::move(output);
+  process->background = background;
   Process& started = *process;
   {
     std::lock_guard lock(mutex_);
+    if (!background) foreground_ = &started;
     supply(started);
     ++running_;
+    processes_.push_back(std::move(process));
   }
-  processes_.push_back(std::move(process));
   started.reader = std::thread([this, &started] { read(started); });
   return {};
 }
@@ -150,7 +178,8 @@ TextExtraction::~TextExtraction() {
 }
 
 void TextExtraction::supply(Process& process) {
-  while (process.asked_pages < kPagesAhead) {
+  if (process.gone) return;
+  while (process.asked_pages < kPagesAhead && (process.background || searching_)) {
     auto run = pages_.claim(kPagesPerRun);
     if (!run) break;
     process.asked.push_back(*run);
@@ -171,7 +200,15 @@ bool TextExtraction::given(Process& process, int page) {
   if (++process.asked.front().first > process.asked.front().second) process.asked.pop_front();
   --process.asked_pages;
   supply(process);
+  // The process at the normal priority may be waiting for a search: it hears here that no page
+  // is left for it.
+  if (foreground_ != nullptr && foreground_ != &process) supply(*foreground_);
   return true;
+}
+
+bool TextExtraction::idle(Process& process) {
+  std::lock_guard lock(mutex_);
+  return process.asked_pages == 0 && !process.told_to_end;
 }
 
 void TextExtraction::go(int page) {
@@ -179,12 +216,30 @@ void TextExtraction::go(int page) {
   pages_.go(page);
 }
 
+void TextExtraction::hurry(bool searching) {
+  {
+    std::lock_guard lock(mutex_);
+    searching_ = searching;
+    if (!searching) return;
+    if (foreground_ != nullptr) return supply(*foreground_);
+    // Once every process has ended (or been told to), no new one may start: the end was told.
+    // One that could not start is not tried again.
+    if (pages_.exhausted() || running_ == 0 || stopping_ || foreground_tried_) return;
+    foreground_tried_ = true;
+  }
+  // Without it the search goes on in the background.
+  auto launched = launch(false);
+  if (!launched) std::cerr << "kest: " << launched.error() << "\n";
+}
+
 void TextExtraction::finished(std::optional<std::string> failure) {
   std::optional<std::string> first_failure;
   {
     std::lock_guard lock(mutex_);
     if (failure && !failure_) failure_ = std::move(failure);
-    if (--running_ > 0) return;
+    // A process started for a search just as the others ended ends after them: the end is told once.
+    if (--running_ > 0 || ended_) return;
+    ended_ = true;
     first_failure = failure_;
   }
   if (!stopping_) events_.ended(std::move(first_failure));
@@ -196,6 +251,7 @@ void TextExtraction::read(Process& process) {
   std::vector<ExtractedPage> group;
   Clock::time_point group_started;
   Clock::time_point last_output = Clock::now();
+  std::chrono::nanoseconds worked = processor_time(process.pid);
   bool opened = false;
   std::optional<std::string> failure;
 
@@ -241,8 +297,13 @@ void TextExtraction::read(Process& process) {
     }
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
         group.empty() ? last_output + kExtractionStall - now : group_started + kGroupWait - now);
+    if (group.empty() && wait.count() <= 0 && (idle(process) || !working_since(process.pid, worked))) {
+      // Waiting for a search or for the processor, not stalled.
+      last_output = now;
+      continue;
+    }
     if (group.empty() && wait.count() <= 0) {
-      failure = stopped("it gave no page for " + std::to_string(kExtractionStall.count()) + " seconds");
+      failure = stopped("it worked " + std::to_string(kExtractionStall.count()) + " seconds without giving a page");
       ::syscall(SYS_pidfd_send_signal, process.pidfd.get(), SIGKILL, nullptr, 0);
       break;
     }
@@ -261,6 +322,7 @@ void TextExtraction::read(Process& process) {
     }
     if (n == 0) break;
     last_output = Clock::now();
+    worked = processor_time(process.pid);
     buffer.append(chunk, static_cast<std::size_t>(n));
     if (!parse()) {
       failure = stopped("it wrote something that is not page text");
@@ -273,9 +335,10 @@ void TextExtraction::read(Process& process) {
   while (::waitpid(process.pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (!failure && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) failure = exit_text(status);
-  if (!failure) {
+  {
     std::lock_guard lock(mutex_);
-    if (process.asked_pages > 0) failure = stopped("it ended before giving every page it was asked for");
+    process.gone = true;
+    if (!failure && process.asked_pages > 0) failure = stopped("it ended before giving every page it was asked for");
   }
   finished(std::move(failure));
 }

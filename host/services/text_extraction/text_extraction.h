@@ -1,6 +1,8 @@
 // The text extractor's processes for one document, seen from the host: each is asked for a few
 // pages at a time from the pages the document still lacks, so that none extracts a page another
-// has, and each is read on a thread of its own.
+// has, and each is read on a thread of its own. The processes run in the background (only on
+// processor time nothing else wants); while a search waits for pages, one more at the normal
+// priority takes part, so that the search is not held up by whatever else the machine is doing.
 #pragma once
 
 #include <sys/types.h>
@@ -38,7 +40,8 @@ struct ExtractionEvents {
   std::function<void(std::optional<std::string>)> ended;
 };
 
-// How long the extractor may go without giving a page before it is taken to hang.
+// How long the extractor may work (processor time, checked this often) without giving a page
+// before it is taken to hang.
 inline constexpr std::chrono::seconds kExtractionStall{60};
 
 class TextExtraction {
@@ -57,27 +60,42 @@ class TextExtraction {
   // The extractors go on from `page` once they have given the few pages each was already asked
   // for: a search waits for it.
   void go(int page);
+  // Whether a search waits for pages. While one does, the process at the normal priority (started
+  // the first time) is asked for pages too; otherwise it waits, with nothing to do, for the next.
+  // Called from one thread only.
+  void hurry(bool searching);
 
  private:
   struct Process;
 
-  TextExtraction(PageClaims pages, ExtractionEvents events);
-  Result<void> launch(const PdfChildCommand& extractor, const UniqueFd& file, std::int64_t size);
-  // Asks `process` for more pages while it has few left to give; tells it none will come once
-  // every page has been handed out. Called with `mutex_` held.
+  TextExtraction(PdfChildCommand extractor, UniqueFd file, std::int64_t size, PageClaims pages,
+                 ExtractionEvents events);
+  Result<void> launch(bool background);
+  // Asks `process` for more pages while it has few left to give (a process at the normal priority
+  // only while a search waits); tells it none will come once every page has been handed out.
+  // Called with `mutex_` held.
   void supply(Process& process);
+  // Whether `process` has nothing asked of it and is still to be told whether more will come.
+  bool idle(Process& process);
   void read(Process& process);
   // Takes the page `process` gave: false when it is not the page it was asked for next.
   bool given(Process& process, int page);
   void finished(std::optional<std::string> failure);
 
+  PdfChildCommand extractor_;
+  UniqueFd file_;  // the document, shared by the processes
+  std::int64_t size_;
   std::mutex mutex_;
   PageClaims pages_;  // guarded by mutex_
   int running_ = 0;   // readers not yet ended; guarded by mutex_
   std::optional<std::string> failure_;  // guarded by mutex_
+  bool ended_ = false;                  // guarded by mutex_
+  bool searching_ = false;              // guarded by mutex_
+  Process* foreground_ = nullptr;       // the process at the normal priority; guarded by mutex_
+  bool foreground_tried_ = false;       // guarded by mutex_
   ExtractionEvents events_;
   std::atomic<bool> stopping_{false};
-  std::vector<std::unique_ptr<Process>> processes_;
+  std::vector<std::unique_ptr<Process>> processes_;  // added to with mutex_ held
 };
 
 }  // namespace kest
