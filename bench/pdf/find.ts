@@ -2,7 +2,7 @@
 // pdftotext on the same file, measured in the same run: a first search before the text pass, the
 // text pass itself, a search of the indexed document, and the longest frame meanwhile.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, statSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { Kest, newProfile } from "../../tests/e2e/support/kest";
@@ -108,6 +108,37 @@ function printTimeline(title: string, seen: Watched, from: number): void {
   for (const [at, what] of rows) console.log(`    ${(at - from).toFixed(1).padStart(8)}  ${what}`);
 }
 
+/** How many text extractor processes run now, seen from /proc. */
+function extractorsRunning(): number {
+  let running = 0;
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      // The kernel keeps the first 15 characters of a program's name.
+      if (readFileSync(`/proc/${entry}/comm`, "utf8").startsWith("kest-text-extra")) running++;
+    } catch {
+      // Ended while the list was read.
+    }
+  }
+  return running;
+}
+
+/**
+ * The text pass with no search waiting: from the first extractor process seen to the last one
+ * gone, polled every 20 ms (the processes end once every page is given; the host's last save follows).
+ */
+async function backgroundPassMs(): Promise<number> {
+  const poll = () => new Promise((resolve) => setTimeout(resolve, 20));
+  const deadline = performance.now() + 900_000;
+  while (extractorsRunning() === 0) {
+    if (performance.now() > deadline) throw new Error("no text extractor started");
+    await poll();
+  }
+  const start = performance.now();
+  while (extractorsRunning() > 0) await poll();
+  return performance.now() - start;
+}
+
 async function openFind(kest: Kest): Promise<void> {
   kest.keys("ctrl+shift+f");
   await kest.waitFor("document.activeElement?.getAttribute('aria-label') === 'Find in document'");
@@ -151,6 +182,19 @@ for (const pages of sizes) {
   report("pdftotext, whole file (floor)", whole, "ms", work);
   report("pdftotext, pages 1–21 (floor)", twenty, "ms", work);
 
+  // The text pass alone, as after any opening: a new profile, no search.
+  const quiet = await Kest.launch(newProfile());
+  try {
+    await quiet.execute(watch);
+    await openThroughDialog(quiet, path);
+    const backgroundMs = await backgroundPassMs();
+    report("text pass, no search waiting: first extractor → last one ended", backgroundMs, "ms", work);
+    report("  ratio to pdftotext on the whole file (≤ 1.2)", backgroundMs / whole, "×", work);
+    report("  longest frame from the opening to the pass's end", (await watched(quiet)).longest, "ms", work);
+  } finally {
+    await quiet.quit();
+  }
+
   // A new profile: nothing of the file is indexed. The query is pasted as soon as the field is
   // there, which opens the text index (unless its timer after the opening came first); the same
   // search then follows the text pass to its end.
@@ -188,7 +232,7 @@ for (const pages of sizes) {
     await kest.waitFor("window.__find.completeAt > 0", 900_000);
     const pass = await watched(kest);
     const passMs = pass.completeAt - Math.min(pass.openedAt, pass.lastInput);
-    report("text pass, whole file: index opened → every page counted", passMs, "ms", work);
+    report("text pass, a search following it: index opened → every page counted", passMs, "ms", work);
     report("  ratio to pdftotext on the whole file (≤ 1.2)", passMs / whole, "×", work);
     report("  longest frame while indexing", pass.longest, "ms", work);
     printTimeline("indexing (long frames only)", { ...pass, marks: pass.marks.filter(([at]) => pass.frames.some(([start, gap]) => at >= start - 50 && at <= start + gap)) }, pass.lastInput);

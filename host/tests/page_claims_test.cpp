@@ -65,5 +65,28 @@ TEST(PageClaims, RunsStopAtTheEndAndWrapToThePagesBefore) {
   }
 }
 
+TEST(PageClaims, ASearchsProcessTakesOverPagesHandedOutButNotGiven) {
+  // 20 pages: a background process holds 1–4 (page 2 given) and 5–8; the search starts at 3.
+  PageClaims claims(20);
+  EXPECT_EQ(claims.claim(4), PageRun(1, 4));
+  EXPECT_EQ(claims.claim(4), PageRun(5, 8));
+  claims.given(2);
+  claims.go(3);
+  EXPECT_EQ(claims.take(4), PageRun(3, 6));
+  EXPECT_EQ(claims.take(4), PageRun(7, 10));
+  // Background claims go on after the pages taken; a page is never taken twice.
+  EXPECT_EQ(claims.claim(4), PageRun(11, 14));
+  claims.go(1);
+  EXPECT_EQ(claims.take(4), PageRun(1, 1));   // page 2 was given
+  EXPECT_EQ(claims.take(8), PageRun(11, 18));  // 3–10 taken already, 11–14 only claimed
+  EXPECT_EQ(claims.claim(4), PageRun(19, 20));
+  EXPECT_TRUE(claims.exhausted());
+  EXPECT_FALSE(claims.settled());  // 19 and 20 are still only with the background process
+  claims.given(19);
+  EXPECT_EQ(claims.take(2), PageRun(20, 20));
+  EXPECT_TRUE(claims.settled());
+  EXPECT_EQ(claims.take(2), std::nullopt);
+}
+
 }  // namespace
 }  // namespace kest

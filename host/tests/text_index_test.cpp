@@ -209,22 +209,25 @@ std::vector<pid_t> child_processes() {
 
 TEST_F(TextIndexServiceTest, ASearchIsAnsweredWhileTheBackgroundExtractionGetsNoTime) {
   // The background processes stand for a machine busy with other work: they are stopped as soon
-  // as the index opens, and the search far ahead of them is still answered.
+  // as the index opens, holding the first pages they were asked for. A search far ahead of them
+  // is answered, and one from the first page goes through every page, those held included.
   std::vector<std::vector<std::string>> pages;
   for (int page = 1; page <= 1000; ++page) {
-    pages.push_back({page == 900 ? "the needle" : "page " + std::to_string(page)});
+    pages.push_back({page == 3 || page == 900 ? "the needle" : "page " + std::to_string(page)});
   }
   auto opened = open(document("busy.pdf", text_pdf(pages)), 1000);
   ASSERT_TRUE(opened.ok()) << opened.error();
   const auto background = child_processes();
   ASSERT_FALSE(background.empty());
   for (pid_t pid : background) ::kill(pid, SIGSTOP);
-  auto answer = call(*service, "search",
-                     {{"index", opened.value()["index"]}, {"query", "needle"}, {"from", 900}, {"after", 0}});
+  const auto index = opened.value()["index"].get<std::int64_t>();
+  auto ahead = call(*service, "search", {{"index", index}, {"query", "needle"}, {"from", 900}, {"after", 0}});
+  auto whole = search(index, "needle", 1);
   for (pid_t pid : background) ::kill(pid, SIGCONT);
-  ASSERT_TRUE(answer.ok()) << answer.error();
-  EXPECT_EQ(answer.value()["matches"], Json::parse("[[900,1]]"));
-  EXPECT_FALSE(answer.value()["complete"].get<bool>());
+  ASSERT_TRUE(ahead.ok()) << ahead.error();
+  EXPECT_EQ(ahead.value()["matches"], Json::parse("[[900,1]]"));
+  EXPECT_EQ(whole.matches, Json::parse("[[3,1],[900,1]]"));
+  EXPECT_EQ(whole.pages.size(), 1000u);
 }
 
 TEST_F(TextIndexServiceTest, AChangedFileStartsAfresh) {

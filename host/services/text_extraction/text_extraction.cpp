@@ -180,7 +180,8 @@ TextExtraction::~TextExtraction() {
 void TextExtraction::supply(Process& process) {
   if (process.gone) return;
   while (process.asked_pages < kPagesAhead && (process.background || searching_)) {
-    auto run = pages_.claim(kPagesPerRun);
+    // The process working for a search may take over pages a background one has not given yet.
+    auto run = process.background ? pages_.claim(kPagesPerRun) : pages_.take(kPagesPerRun);
     if (!run) break;
     process.asked.push_back(*run);
     process.asked_pages += run->second - run->first + 1;
@@ -188,7 +189,7 @@ void TextExtraction::supply(Process& process) {
     // A process that cannot be told has ended: its reader tells why.
     ::send(process.commands.get(), line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   }
-  if (pages_.exhausted() && !process.told_to_end) {
+  if ((process.background ? pages_.exhausted() : pages_.settled()) && !process.told_to_end) {
     process.told_to_end = true;
     ::shutdown(process.commands.get(), SHUT_WR);
   }
@@ -199,6 +200,7 @@ bool TextExtraction::given(Process& process, int page) {
   if (process.asked.empty() || process.asked.front().first != page) return false;
   if (++process.asked.front().first > process.asked.front().second) process.asked.pop_front();
   --process.asked_pages;
+  pages_.given(page);
   supply(process);
   // The process at the normal priority may be waiting for a search: it hears here that no page
   // is left for it.
@@ -224,7 +226,7 @@ void TextExtraction::hurry(bool searching) {
     if (foreground_ != nullptr) return supply(*foreground_);
     // Once every process has ended (or been told to), no new one may start: the end was told.
     // One that could not start is not tried again.
-    if (pages_.exhausted() || running_ == 0 || stopping_ || foreground_tried_) return;
+    if (pages_.settled() || running_ == 0 || stopping_ || foreground_tried_) return;
     foreground_tried_ = true;
   }
   // Without it the search goes on in the background.
