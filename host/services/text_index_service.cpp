@@ -3,12 +3,13 @@
 // last, and counts matches in it. Calls and extracted pages are handled in order on one worker.
 //
 //   open   {path, pageCount} -> {index, complete}
-//   search {index, query, from, after} -> {matches: [[page, count], ...], pages: [[first, last],
-//          ...], next, complete}: the pages that got their text since the `after`-th one (all
-//          with text when 0), their matches, and the `after` of the next call. `from` is where
-//          the search starts: pages there are extracted first. When no page has come since
+//   search {index, query, from, after, waited} -> {matches: [[page, count], ...], pages: [[first,
+//          last], ...], next, complete}: the pages that got their text since the `after`-th one
+//          (all with text when 0), their matches, and the `after` of the next call. `from` is
+//          where the search starts: pages there are extracted first. When no page has come since
 //          `after`, the answer waits for the next ones; while the pages that came hold no match,
-//          it waits a quarter of a second for more.
+//          it waits a quarter of a second for more. While a call that the reader waits for
+//          (`waited`, true unless given) waits, the extraction hurries.
 #include "services/text_index_service.h"
 
 #include <glib.h>
@@ -85,6 +86,8 @@ struct Waiter {
   std::chrono::steady_clock::time_point since;
   // The pages that came before this arrival hold no match: a look goes on from it.
   std::size_t looked;
+  // The reader waits for this answer (a match to go to), not only for the count to grow.
+  bool waited;
 };
 
 struct Index {
@@ -190,16 +193,21 @@ class TextIndexService final : public Service {
     if (!from) return reply(fail(from.error()));
     auto after = int_arg("search", args, "after", 0, kMaxPages);
     if (!after) return reply(fail(after.error()));
+    auto waited_field = args.find("waited");
+    if (waited_field != args.end() && !waited_field->is_boolean()) {
+      return reply(fail(invalid("search", "waited must be a boolean")));
+    }
+    const bool waited = waited_field == args.end() || waited_field->get<bool>();
     worker_.run([this, id = id.value(), query = query->get<std::string>(),
                  from = static_cast<int>(from.value()), after = static_cast<std::size_t>(after.value()),
-                 reply = std::move(reply)]() mutable {
+                 waited, reply = std::move(reply)]() mutable {
       Index* index = find(id);
       if (!index) return answer(reply, fail("text index " + std::to_string(id) + " is not open"));
       if (index->extraction && after == 0) index->extraction->go(from);
       if (after >= index->arrivals.size() && !index->complete()) {
-        index->waiters.push_back(
-            {std::move(query), after, std::move(reply), std::chrono::steady_clock::now(), index->arrivals.size()});
-        if (index->extraction) index->extraction->hurry(true);
+        index->waiters.push_back({std::move(query), after, std::move(reply), std::chrono::steady_clock::now(),
+                                  index->arrivals.size(), waited});
+        hurry(*index);
         return;
       }
       answer(reply, matches(*index, query, after));
@@ -298,7 +306,14 @@ class TextIndexService final : public Service {
       answer(waiter.reply, matches(index, waiter.query, waiter.after));
     }
     index.waiters = std::move(waiting);
-    if (index.extraction) index.extraction->hurry(!index.waiters.empty());
+    hurry(index);
+  }
+
+  // The extraction hurries while a reader waits for a search's answer.
+  static void hurry(Index& index) {
+    if (!index.extraction) return;
+    index.extraction->hurry(
+        std::any_of(index.waiters.begin(), index.waiters.end(), [](const Waiter& waiter) { return waiter.waited; }));
   }
 
   Index* find(std::int64_t id) {

@@ -209,8 +209,9 @@ std::vector<pid_t> child_processes() {
 
 TEST_F(TextIndexServiceTest, ASearchIsAnsweredWhileTheBackgroundExtractionGetsNoTime) {
   // The background processes stand for a machine busy with other work: they are stopped as soon
-  // as the index opens, holding the first pages they were asked for. A search far ahead of them
-  // is answered, and one from the first page goes through every page, those held included.
+  // as the index opens, holding the first pages they were asked for. A search the reader waits
+  // for far ahead of them is answered, and one from the first page goes through every page,
+  // those held included.
   std::vector<std::vector<std::string>> pages;
   for (int page = 1; page <= 1000; ++page) {
     pages.push_back({page == 3 || page == 900 ? "the needle" : "page " + std::to_string(page)});
@@ -221,11 +222,23 @@ TEST_F(TextIndexServiceTest, ASearchIsAnsweredWhileTheBackgroundExtractionGetsNo
   ASSERT_FALSE(background.empty());
   for (pid_t pid : background) ::kill(pid, SIGSTOP);
   const auto index = opened.value()["index"].get<std::int64_t>();
+  // A search nobody waits for (only its count grows) does not hurry the extraction. Pages given
+  // before the processes stopped are answered at once; the next call waits for more.
+  const auto count_from = [&](std::int64_t after) {
+    return std::make_unique<test::PendingCall>(
+        *service, "search", Json{{"index", index}, {"query", "needle"}, {"from", 900}, {"after", after}, {"waited", false}});
+  };
+  auto counting = count_from(0);
+  test::run_main_until([&] { return counting->answered(); }, std::chrono::milliseconds(200));
+  if (counting->answered()) counting = count_from(counting->wait().value()["next"].get<std::int64_t>());
+  test::run_main_until([] { return false; }, std::chrono::milliseconds(500));
+  EXPECT_FALSE(counting->answered());
   auto ahead = call(*service, "search", {{"index", index}, {"query", "needle"}, {"from", 900}, {"after", 0}});
   auto whole = search(index, "needle", 1);
   for (pid_t pid : background) ::kill(pid, SIGCONT);
   ASSERT_TRUE(ahead.ok()) << ahead.error();
   EXPECT_EQ(ahead.value()["matches"], Json::parse("[[900,1]]"));
+  EXPECT_TRUE(counting->wait().ok());
   EXPECT_EQ(whole.matches, Json::parse("[[3,1],[900,1]]"));
   EXPECT_EQ(whole.pages.size(), 1000u);
 }
@@ -314,6 +327,8 @@ TEST_F(TextIndexServiceTest, RefusesWhatThePageMayNotAskFor) {
        "invalid arguments for textIndex.search: from is out of range"},
       {{{"index", index}, {"query", "a"}, {"from", 1}, {"after", -1}},
        "invalid arguments for textIndex.search: after is out of range"},
+      {{{"index", index}, {"query", "a"}, {"from", 1}, {"after", 0}, {"waited", 1}},
+       "invalid arguments for textIndex.search: waited must be a boolean"},
   };
   for (const auto& c : cases) EXPECT_EQ(error_of(call(*service, "search", c.args)), c.error);
 }

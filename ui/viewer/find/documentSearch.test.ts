@@ -5,11 +5,18 @@ import { FindHighlights } from "./findHighlights";
 
 /** A host whose answers the test gives, one per search call, in the order the calls came. */
 function setUp(pageCount: number) {
-  const calls: Array<{ query: string; from: number; after: number; answer: (value: SearchAnswer) => void; fail: (error: Error) => void }> = [];
+  const calls: Array<{
+    query: string;
+    from: number;
+    after: number;
+    waited: boolean;
+    answer: (value: SearchAnswer) => void;
+    fail: (error: Error) => void;
+  }> = [];
   const host = {
     search: vi.fn(
-      (_index: number, query: string, from: number, after: number) =>
-        new Promise<SearchAnswer>((answer, fail) => calls.push({ query, from, after, answer, fail })),
+      (_index: number, query: string, from: number, after: number, waited: boolean) =>
+        new Promise<SearchAnswer>((answer, fail) => calls.push({ query, from, after, waited, answer, fail })),
     ),
   };
   const highlights = new FindHighlights();
@@ -30,7 +37,7 @@ describe("DocumentSearch", () => {
     const { search, host, goToPage, answer, calls } = setUp(4);
     search.search("Zebra", 3);
     await answer([[1, 2]], [[2, 2]], 2, false);
-    expect(host.search).toHaveBeenCalledWith(7, "zebra", 3, 0);
+    expect(host.search).toHaveBeenCalledWith(7, "zebra", 3, 0, true);
     // Pages 3 and 4 come first in this search's order: no match is certain yet.
     expect(search.view()).toMatchObject({ total: 2, current: null, complete: false });
     expect(goToPage).not.toHaveBeenCalled();
@@ -42,6 +49,19 @@ describe("DocumentSearch", () => {
     search.next();
     expect(search.view().current).toBe(2);
     expect(goToPage).toHaveBeenLastCalledWith(2);
+  });
+
+  it("has the host hurry only while the reader waits for a match to go to", async () => {
+    const { search, calls, answer } = setUp(3);
+    search.search("fox", 1);
+    await answer([[1, 1]], [[1, 1]], 1, false);
+    // The first match is shown: the count goes on in the background.
+    expect(search.view().current).toBe(1);
+    expect(calls.at(-1)).toMatchObject({ after: 1, waited: false });
+    // Asking for the next match before it is known makes the reader wait again.
+    search.next();
+    await answer([[2, 2]], [], 2, false);
+    expect(calls.at(-1)).toMatchObject({ after: 2, waited: true });
   });
 
   it("goes on from the match shown when the query changes, wherever the view is", async () => {

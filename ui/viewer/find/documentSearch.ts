@@ -106,7 +106,8 @@ export class DocumentSearch {
     try {
       const index = await this.deps.index();
       for (let after = 0; current(); ) {
-        const answer = await this.deps.host.search(index, query, from, after);
+        // The host hurries its text extraction only while the reader waits for a match to go to.
+        const answer = await this.deps.host.search(index, query, from, after, this.pending !== null);
         if (!current()) return;
         const counts = new Map(answer.matches);
         for (const [first, last] of answer.pages) {
