@@ -249,17 +249,35 @@ for (const pages of sizes) {
     for (let i = 0; i < 3; i++) draws.push(await goAhead(kest, 20));
     report("  floor: 20 pages on by page number → page drawn", median(draws), "ms", `median of 3, ${work}`);
     report("  floor: bridge round trip (app.info)", await bridgeRoundTrip(kest), "ms", "mean of 50 calls in a row");
+    const queries = ["fox", "brown fox", `page ${pages - 1}, line 16`];
+    // The frames' floor while typing: the same queries typed into the notes search field, which
+    // repaints the field and the notes list but looks for nothing in the document.
+    let typingFloor = 0;
+    await kest.click(".search input");
+    for (const query of queries) {
+      kest.keys("ctrl+a", "BackSpace");
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      await resetLongest(kest);
+      kest.typeText(query);
+      await kest.waitFor(`document.activeElement.value === ${JSON.stringify(query)}`, 60_000);
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      typingFloor = Math.max(typingFloor, (await watched(kest)).longest);
+    }
+    kest.keys("ctrl+a", "BackSpace");
+    await kest.execute("document.activeElement.blur()");
+    report("  floor: longest frame typing the same queries into the notes search", typingFloor, "ms", work);
     kest.keys("Home");
     await openFind(kest);
     const runs: number[] = [];
     let longest = 0;
-    for (const query of ["fox", "brown fox", `page ${pages - 1}, line 16`]) {
+    for (const query of queries) {
       kest.keys("ctrl+a", "BackSpace");
       await resetLongest(kest);
       await kest.execute(`window.__find.countedSelector = arguments[0]`, `.find-count[data-complete][data-query="${query}"]`);
       kest.typeText(query);
       await kest.waitFor(`document.activeElement.value === ${JSON.stringify(query)} && window.__find.countedAt > window.__find.lastInput`, 60_000);
       const searched = await watched(kest);
+      printTimeline(`indexed search "${query}"`, searched, searched.lastInput);
       runs.push(searched.countedAt - searched.lastInput);
       longest = Math.max(longest, searched.longest);
     }
