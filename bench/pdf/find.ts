@@ -1,10 +1,10 @@
 // Find in the document on big generated PDFs in the real app, each figure beside poppler's
 // pdftotext on the same file, measured in the same run: a first search before the text pass, the
 // text pass itself, a search of the indexed document, and the longest frame meanwhile.
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, statSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { execFileSync, spawn } from "node:child_process";
+import { closeSync, mkdtempSync, openSync, readdirSync, readFileSync, statSync } from "node:fs";
+import { availableParallelism, tmpdir } from "node:os";
+import { dirname, join } from "node:path";
 import { Kest, newProfile } from "../../tests/e2e/support/kest";
 import { openThroughDialog } from "../../tests/e2e/support/page";
 import { median, report } from "../support/report";
@@ -108,6 +108,37 @@ function printTimeline(title: string, seen: Watched, from: number): void {
   for (const [at, what] of rows) console.log(`    ${(at - from).toFixed(1).padStart(8)}  ${what}`);
 }
 
+/**
+ * The text extractor on its own, with nothing else running: one process per core, each asked
+ * for its share of the pages in runs of 4 as the host asks, timed from the start of the processes
+ * to the end of the last one. What the text pass would take were the machine idle.
+ */
+async function extractorAloneMs(path: string, pages: number): Promise<number> {
+  const program = join(dirname(process.env.KEST_BINARY ?? ""), "kest-text-extractor");
+  const processes = availableParallelism();
+  const document = openSync(path, "r");
+  try {
+    const start = performance.now();
+    await Promise.all(
+      Array.from({ length: processes }, (_, n) => {
+        const child = spawn(program, [], { stdio: ["pipe", "pipe", "inherit", document] });
+        let commands = "";
+        for (let first = 1 + 4 * n; first <= pages; first += 4 * processes) {
+          commands += `do ${first} ${Math.min(pages, first + 3)}\n`;
+        }
+        child.stdin!.end(commands);
+        child.stdout!.resume();
+        return new Promise<void>((resolve, reject) =>
+          child.on("exit", (code) => (code === 0 ? resolve() : reject(new Error(`the extractor exited with ${code}`)))),
+        );
+      }),
+    );
+    return performance.now() - start;
+  } finally {
+    closeSync(document);
+  }
+}
+
 /** How many text extractor processes run now, seen from /proc. */
 function extractorsRunning(): number {
   let running = 0;
@@ -181,6 +212,12 @@ for (const pages of sizes) {
   const twenty = pdftotextMs(path, [1, 21]);
   report("pdftotext, whole file (floor)", whole, "ms", work);
   report("pdftotext, pages 1–21 (floor)", twenty, "ms", work);
+
+  const aloneRuns: number[] = [];
+  for (let run = 0; run < 3; run++) aloneRuns.push(await extractorAloneMs(path, pages));
+  const alone = median(aloneRuns);
+  report(`  the extractor alone: ${availableParallelism()} processes, nothing else running`, alone, "ms", `median of 3, ${work}`);
+  report("  its ratio to pdftotext on the whole file", alone / whole, "×", work);
 
   // The text pass alone, as after any opening: a new profile, no search.
   const quiet = await Kest.launch(newProfile());
