@@ -25,9 +25,10 @@ describe("marks on a PDF", () => {
 
   it("opens through the Documents dialog and builds text layers in the web view", async () => {
     await openThroughDialog(kest, pdf);
+    // The click's effects come after the click returns: the document shown means the dialog was answered.
+    await kest.waitFor("document.querySelector('.pdf-text-layer span')");
     const [request] = await kest.dialogRequests();
     expect(request).toMatchObject({ kind: "open", filters: [{ name: "Documents" }] });
-    await kest.waitFor("document.querySelector('.pdf-text-layer span')");
     expect(await kest.execute("return document.querySelector('.viewer-controls')?.textContent ?? ''")).toContain("1 / 4");
   });
 
