@@ -93,12 +93,16 @@ describe("PDF viewer", () => {
       lines: [`Sheet ${i + 1}`],
     }));
     await open(kest, file("mixed.pdf", pagesPdf(pages)), `document.querySelector('.viewer-controls').textContent.includes('/ ${count}')`);
-    // Only the frames near the view stand: page 1001 is reached by scrolling to about its place first.
+    // Only the frames near the view stand: page 1001 is reached by its number first, wherever the
+    // layout of the moment (from page 1's size, or with some sizes known) places it.
     const topOf1001 = `(() => {
       const area = document.querySelector('.viewer-canvas');
       return document.querySelector('[data-page-number="1001"]').getBoundingClientRect().top - area.getBoundingClientRect().top;
     })()`;
-    await kest.execute("document.querySelector('.viewer-canvas').scrollTop = 32 + 1000 * (990 + 32)");
+    await kest.click(".viewer-controls .page-indicator");
+    await kest.waitFor("document.activeElement?.classList.contains('page-number-input')");
+    kest.typeText("1001");
+    kest.keys("Return");
     await kest.waitFor("document.querySelector('[data-page-number=\"1001\"]') !== null");
     // Page 1001 at the top of the view, 10 px below the area's top edge, while sizes may still arrive.
     await kest.execute(`document.querySelector('.viewer-canvas').scrollTop += ${topOf1001} - 10;`);
