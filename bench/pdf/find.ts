@@ -139,16 +139,32 @@ async function extractorAloneMs(path: string, pages: number): Promise<number> {
   }
 }
 
-/** How many text extractor processes run now, seen from /proc. */
-function extractorsRunning(): number {
+/** The processes `pid` started, from /proc. */
+function childrenOf(pid: number): number[] {
+  const children: number[] = [];
+  try {
+    for (const task of readdirSync(`/proc/${pid}/task`)) {
+      const listed = readFileSync(`/proc/${pid}/task/${task}/children`, "utf8");
+      children.push(...listed.split(" ").filter(Boolean).map(Number));
+    }
+  } catch {
+    // Ended while it was read.
+  }
+  return children;
+}
+
+/** How many text extractor processes run below `root` (the app's driver), seen from /proc. */
+function extractorsRunning(root: number): number {
   let running = 0;
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      // The kernel keeps the first 15 characters of a program's name.
-      if (readFileSync(`/proc/${entry}/comm`, "utf8").startsWith("kest-text-extra")) running++;
-    } catch {
-      // Ended while the list was read.
+  // The driver starts the app, the app its extractors.
+  for (const app of childrenOf(root)) {
+    for (const child of childrenOf(app)) {
+      try {
+        // The kernel keeps the first 15 characters of a program's name.
+        if (readFileSync(`/proc/${child}/comm`, "utf8").startsWith("kest-text-extra")) running++;
+      } catch {
+        // Ended while the list was read.
+      }
     }
   }
   return running;
@@ -156,17 +172,17 @@ function extractorsRunning(): number {
 
 /**
  * The text pass with no search waiting: from the first extractor process seen to the last one
- * gone, polled every 20 ms (the processes end once every page is given; the host's last save follows).
+ * gone, polled every 5 ms (the processes end once every page is given; the host's last save follows).
  */
-async function backgroundPassMs(): Promise<number> {
-  const poll = () => new Promise((resolve) => setTimeout(resolve, 20));
+async function backgroundPassMs(kest: Kest): Promise<number> {
+  const poll = () => new Promise((resolve) => setTimeout(resolve, 5));
   const deadline = performance.now() + 900_000;
-  while (extractorsRunning() === 0) {
+  while (extractorsRunning(kest.driverPid) === 0) {
     if (performance.now() > deadline) throw new Error("no text extractor started");
     await poll();
   }
   const start = performance.now();
-  while (extractorsRunning() > 0) await poll();
+  while (extractorsRunning(kest.driverPid) > 0) await poll();
   return performance.now() - start;
 }
 
@@ -224,7 +240,7 @@ for (const pages of sizes) {
   try {
     await quiet.execute(watch);
     await openThroughDialog(quiet, path);
-    const backgroundMs = await backgroundPassMs();
+    const backgroundMs = await backgroundPassMs(quiet);
     report("text pass, no search waiting: first extractor → last one ended", backgroundMs, "ms", work);
     report("  ratio to pdftotext on the whole file (≤ 1.2)", backgroundMs / whole, "×", work);
     report("  longest frame from the opening to the pass's end", (await watched(quiet)).longest, "ms", work);
