@@ -1,6 +1,7 @@
 // The host opens a document's index, extracts (in its extractor processes, at low priority unless
-// a search waits for them) the pages it lacks, keeps their folded text in the database and in memory for the documents opened
-// last, and counts matches in it. Calls and extracted pages are handled in order on one worker.
+// a search waits for them) the pages it lacks, keeps their folded text in the database and in
+// memory for the documents opened last, and counts matches in it. Calls and extracted pages are
+// handled in order on one worker.
 //
 //   open   {path, pageCount} -> {index, complete}
 //   search {index, query, from, after, waited} -> {matches: [[page, count], ...], pages: [[first,
